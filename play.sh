@@ -1,0 +1,26 @@
+#!/bin/sh
+# Builds the player and plays the bundled demo. Without a display the demo is
+# rendered offline into out/ instead (PNG frames, or out/hello.mp4 when ffmpeg
+# is present).
+set -eu
+cd "$(dirname "$0")"
+./scripts/install-deps
+cmake -S . -B build -G Ninja >/dev/null
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+
+demo_dir=build/examples/hello
+if [ ! -f "$demo_dir/demo.dat" ]; then
+  echo "play.sh: the bundled demo was not built ($demo_dir/demo.dat missing)" >&2
+  exit 1
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/bin/qxplayer ]; then
+  cd "$demo_dir" && exec ../../bin/qxplayer
+elif [ -x build/bin/qxrender ]; then
+  mkdir -p out
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+    exec build/bin/qxrender "$demo_dir/demo.dat" --out out/hello.mp4
+else
+  echo "play.sh: no player yet; the bundled demo's pack holds:"
+  exec build/bin/qxpack list "$demo_dir/demo.dat"
+fi
