@@ -1,14 +1,18 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
-# qx_add_library(name [DEPS lib...])
-# A static library of every .cpp/.c file in the calling folder; an interface
-# library when the folder has no sources yet.
+# qx_add_library(name [SOURCES f...] [EXCLUDE f...] [DEPS lib...])
+# A static library of the given sources, or else of every .cpp/.c file in the
+# calling folder but the excluded ones; an interface library when that leaves
+# no sources.
 function(qx_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    foreach(excluded ${ARG_EXCLUDE})
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
   endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
