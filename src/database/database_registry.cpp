@@ -2,9 +2,22 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "database/loose_file_path.h"
 #include "database/qx_database.h"
+
+namespace {
+
+// Counts still referenced by handles when their database went away; kept
+// here, reachable, until the process ends.
+std::vector<std::unique_ptr<RegistryEntry>>& orphanedEntries()
+{
+    static std::vector<std::unique_ptr<RegistryEntry>> entries;
+    return entries;
+}
+
+} // namespace
 
 QXDatabaseRegistry::QXDatabaseRegistry(std::string className) : className_(std::move(className)) {}
 
@@ -16,7 +29,7 @@ QXDatabaseRegistry::~QXDatabaseRegistry()
         // Handles outside the registry still point at this count; leave it
         // allocated for them rather than leave them pointing at freed memory.
         if (entry->refCount > 0)
-            (void)entry.release();
+            orphanedEntries().push_back(std::move(entry));
     }
 }
 

@@ -17,6 +17,7 @@ struct DirectoryRecord {
     std::string name;
     int compression = pack_format::stored;
     int32_t storedSize = 0;
+    bool nameTooLong = false; // dropped, but its block is still skipped
 };
 
 using Block = std::unique_ptr<uint8_t, PackEntry::FreeBytes>;
@@ -153,7 +154,8 @@ private:
                 record.compression = pack_format::lzma;
             }
             offset += nameLength + 1 + 4;
-            if (nameLength > pack_format::maxNameLength)
+            record.nameTooLong = nameLength > pack_format::maxNameLength;
+            if (record.nameTooLong)
                 problem("record " + std::to_string(index) + ": name longer than " +
                         std::to_string(pack_format::maxNameLength) + " bytes");
             contents_.names.push_back(record.name);
@@ -189,7 +191,7 @@ private:
                         std::to_string(size) + " bytes)");
                 return;
             }
-            if (duplicate || record.name.size() > pack_format::maxNameLength)
+            if (duplicate || record.nameTooLong)
                 continue;
             pack_format::unscramble(block.get(), size);
             if (record.compression == pack_format::lzma) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,7 +80,10 @@ bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions&
         }
         std::vector<uint8_t> block;
         std::string storedName = item.name;
-        if (options.lzma) {
+        // The marker counts against the name length; a name too long to carry
+        // it is stored instead.
+        const bool compress = options.lzma && item.name.size() + std::strlen(lzmaMarker) <= maxNameLength;
+        if (compress) {
             if (!encodeLzmaBlock(item.content, options.preset, block, error)) {
                 error += ": " + item.name;
                 return false;

@@ -11,7 +11,8 @@ struct PackItem {
 };
 
 struct PackWriteOptions {
-    bool lzma = true;     // LZMA-compress every entry; false stores them as is
+    bool lzma = true;     // LZMA-compress entries (but those whose name leaves no room
+                          // for the marker); false stores them all as is
     bool gzip = false;    // gzip-compress the whole stream
     uint32_t preset = 6;  // LZMA preset 0 to 9
 };
