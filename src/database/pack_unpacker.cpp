@@ -24,7 +24,7 @@ using Block = std::unique_ptr<uint8_t, PackEntry::FreeBytes>;
 
 // The first allocation of a block is capped; it grows geometrically as data
 // arrives, so a forged size cannot claim memory the stream does not hold.
-constexpr size_t firstAllocation = size_t(4) << 20;
+constexpr size_t firstAllocation = size_t(256) << 10;
 constexpr unsigned maxReadChunk = 1u << 30;
 
 class GzStream {
