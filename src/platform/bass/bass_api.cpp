@@ -112,6 +112,16 @@ int rampingStrength(DWORD flags)
     return 0;
 }
 
+BOOL setOutputRunning(bool running)
+{
+    BassSystem& system = BassSystem::instance();
+    Lock lock(system.mutex());
+    if (!system.initialised())
+        return fail(BASS_ERROR_INIT);
+    system.setOutputRunning(running);
+    return succeed();
+}
+
 } // namespace
 
 BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*)
@@ -152,22 +162,12 @@ BOOL BASS_Free()
 
 BOOL BASS_Stop()
 {
-    BassSystem& system = BassSystem::instance();
-    Lock lock(system.mutex());
-    if (!system.initialised())
-        return fail(BASS_ERROR_INIT);
-    system.setOutputRunning(false);
-    return succeed();
+    return setOutputRunning(false);
 }
 
 BOOL BASS_Start()
 {
-    BassSystem& system = BassSystem::instance();
-    Lock lock(system.mutex());
-    if (!system.initialised())
-        return fail(BASS_ERROR_INIT);
-    system.setOutputRunning(true);
-    return succeed();
+    return setOutputRunning(true);
 }
 
 int BASS_ErrorGetCode()

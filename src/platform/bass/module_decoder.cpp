@@ -43,6 +43,12 @@ std::size_t ModuleDecoder::decode(float* out, std::size_t frames, std::vector<No
         const std::size_t got = openmpt_module_read_interleaved_float_stereo(module_, kMixRate, want, out + written * 2);
         if (got == 0)
             break;
+        // A short read is the song's end, after which libopenmpt reports
+        // the start position again: no row starts there.
+        if (got < want) {
+            written += got;
+            break;
+        }
         const int order = openmpt_module_get_current_order(module_);
         const int row = openmpt_module_get_current_row(module_);
         if (order != lastOrder_ || row != lastRow_) {
