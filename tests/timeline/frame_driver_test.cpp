@@ -3,6 +3,8 @@
 // curves and parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "demo_run.h"
 #include "scriptlib/scene_values.h"
 
@@ -14,7 +16,8 @@ TEST(FrameDriver, PrepareInitialisesEveryScripletInTrackOrder)
 {
     DemoRun run("call_order");
     ASSERT_TRUE(run.load());
-    run.takeLog();
+    const Log loadLog = run.takeLog();
+    EXPECT_EQ(std::count(loadLog.begin(), loadLog.end(), "QXScript - initQXScriptUtils failed"), 0);
     run.prepare();
     EXPECT_EQ(run.takeLog(), (Log{"a init", "b init", "c init"}));
     run.prepare();
