@@ -1,0 +1,33 @@
+// The script interface, family by family, in the order every new engine
+// receives it. Later families use the types of earlier ones, so a family
+// goes in at its place in this table.
+#include "script/registration_steps.h"
+
+#include "script/script_trace.h"
+#include "scriptlib/script_string.h"
+
+namespace {
+
+const ScriptFamilyRegistration registrationSteps[] = {
+    registerScriptString,   // string (and bits, which it formats)
+    // math value types and matrix stack
+    // textures and render targets
+    // effects and procedural textures
+    // meshes and vertex buffers
+    // bitmap fonts
+    // render state, camera, lights, materials
+    // post-processing
+    // physics
+    // music
+    // arrayTexture
+    registerHostFunctions,  // testDebug and the trace functions
+    // scene, log, time, random and math functions
+};
+
+}  // namespace
+
+void registerScriptInterface(asIScriptEngine* engine, ScriptEngineHost& host)
+{
+    for (ScriptFamilyRegistration step : registrationSteps)
+        step(engine, host);
+}

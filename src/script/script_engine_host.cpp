@@ -1,0 +1,270 @@
+#include "script/script_engine_host.h"
+
+#include <angelscript.h>
+
+#include "script/log_parse_error.h"
+#include "script/registration_steps.h"
+#include "script/scoped_working_folder.h"
+#include "script/script_preprocessor.h"
+#include "script/script_trace.h"
+#include "script/script_watchdog.h"
+
+ScriptEngineHost* currentScriptHost = nullptr;
+
+namespace {
+
+// Scripts that recurse without end get a stack-overflow exception instead of
+// eating all memory.
+constexpr asPWORD maxScriptStackBytes = 8 * 1024 * 1024;
+
+const char* entryName(ScripletEntry entry)
+{
+    switch (entry) {
+    case ScripletEntry::initGlobals:
+        return "initGlobals()";
+    case ScripletEntry::init:
+        return "init()";
+    case ScripletEntry::begin:
+        return "begin()";
+    case ScripletEntry::preRender:
+        return "preRender()";
+    case ScripletEntry::render:
+        return "render()";
+    case ScripletEntry::postRender:
+        return "postRender()";
+    case ScripletEntry::end:
+        return "end()";
+    case ScripletEntry::died:
+        return "died()";
+    }
+    return "?";
+}
+
+bool takesTime(ScripletEntry entry)
+{
+    return entry == ScripletEntry::preRender || entry == ScripletEntry::render ||
+           entry == ScripletEntry::postRender;
+}
+
+asIScriptEngine* createScripletEngine()
+{
+    asIScriptEngine* engine = asCreateScriptEngine();
+    if (engine == nullptr)
+        return nullptr;
+    // Registered declarations and scripts use &inout on primitives and value
+    // types, as the original language version allowed.
+    engine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, true);
+    // String constants may span lines, as they could originally.
+    engine->SetEngineProperty(asEP_ALLOW_MULTILINE_STRINGS, true);
+    engine->SetEngineProperty(asEP_MAX_STACK_SIZE, maxScriptStackBytes);
+    return engine;
+}
+
+void releaseScriplet(CompiledScriplet& record)
+{
+    if (record.context != nullptr)
+        record.context->Release();
+    if (record.engine != nullptr)
+        record.engine->ShutDownAndRelease();
+    record.context = nullptr;
+    record.engine = nullptr;
+}
+
+void findEntryFunctions(CompiledScriplet& record, asIScriptModule* module)
+{
+    record.begin = module->GetFunctionByDecl("void begin()");
+    record.preRender = module->GetFunctionByDecl("void preRender(float)");
+    record.postRender = module->GetFunctionByDecl("void postRender(float)");
+    record.end = module->GetFunctionByDecl("void end()");
+    record.init = module->GetFunctionByDecl("void init()");
+    record.initGlobals = module->GetFunctionByDecl("void initGlobals()");
+    record.died = module->GetFunctionByDecl("void died()");
+    record.trigger = module->GetFunctionByDecl("void trigger(float)");
+}
+
+}  // namespace
+
+asIScriptFunction* CompiledScriplet::entryFunction(ScripletEntry entry) const
+{
+    switch (entry) {
+    case ScripletEntry::initGlobals:
+        return initGlobals;
+    case ScripletEntry::init:
+        return init;
+    case ScripletEntry::begin:
+        return begin;
+    case ScripletEntry::preRender:
+        return preRender;
+    case ScripletEntry::render:
+        return render;
+    case ScripletEntry::postRender:
+        return postRender;
+    case ScripletEntry::end:
+        return end;
+    case ScripletEntry::died:
+        return died;
+    }
+    return nullptr;
+}
+
+ScriptEngineHost::ScriptEngineHost()
+{
+    currentScriptHost = this;
+}
+
+ScriptEngineHost::~ScriptEngineHost()
+{
+    for (auto& [name, record] : scriplets)
+        releaseScriplet(record);
+    if (currentScriptHost == this)
+        currentScriptHost = nullptr;
+}
+
+CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name)
+{
+    const auto found = scriplets.find(name);
+    return found == scriplets.end() ? nullptr : &found->second;
+}
+
+const CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name) const
+{
+    const auto found = scriplets.find(name);
+    return found == scriplets.end() ? nullptr : &found->second;
+}
+
+bool ScriptEngineHost::compileScriplet(const std::string& source, const std::string& name, std::string& errorText)
+{
+    CompiledScriplet record;
+    record.engine = createScripletEngine();
+    if (record.engine == nullptr)
+        return false;
+    record.moduleName = name;
+    registerScriptInterface(record.engine, *this);
+
+    std::string code = source;
+    if (!preprocessScriplet(record, errorText, assertionsEnabled, traceEnabled, name, code)) {
+        releaseScriplet(record);
+        return false;
+    }
+
+    LogParseError log(code);
+    asIScriptModule* module = record.engine->GetModule(name.c_str(), asGM_ALWAYS_CREATE);
+    if (module == nullptr || module->AddScriptSection("section", code.c_str(), code.size(), 0) < 0) {
+        releaseScriplet(record);
+        return false;
+    }
+    record.engine->SetMessageCallback(asFUNCTION(LogParseError::messageCallback), &log, asCALL_CDECL);
+    const int built = module->Build();
+    record.engine->ClearMessageCallback();
+    if (built < 0) {
+        errorText = "Syntax error in script\n" + log.text;
+        releaseScriplet(record);
+        return false;
+    }
+
+    record.module = module;
+    record.context = record.engine->CreateContext();
+    record.render = module->GetFunctionByDecl("void render(float)");
+    if (record.render == nullptr)
+        errorText += "No render() function";
+    findEntryFunctions(record, module);
+
+    if (!errorText.empty() || record.context == nullptr) {
+        releaseScriplet(record);
+        return false;
+    }
+    if (pendingParameters.count(name) != 0)
+        mergePendingParameters(record, name);
+
+    // Compiling a name again replaces the earlier scriplet and frees it.
+    const auto [slot, inserted] = scriplets.try_emplace(name);
+    if (!inserted)
+        releaseScriplet(slot->second);
+    slot->second = std::move(record);
+    callEntry(name, ScripletEntry::initGlobals);
+    return true;
+}
+
+void ScriptEngineHost::callEntry(const std::string& name, ScripletEntry entry)
+{
+    ScopedWorkingFolder folder(name);
+    const auto found = scriplets.find(name);
+    if (found == scriplets.end())
+        return;
+    CompiledScriplet& record = found->second;
+
+    if (record.needsPush)
+        syncParameters(record, SyncDirection::push);
+
+    asIScriptFunction* function = record.entryFunction(entry);
+    if (function == nullptr) {
+        if (entry == ScripletEntry::initGlobals)
+            syncParameters(record, SyncDirection::pull);
+        return;
+    }
+
+    asIScriptContext* context = record.context;
+    if (context->Prepare(function) < 0)
+        return;
+    if (takesTime(entry))
+        context->SetArgFloat(0, currentTime);
+
+    {
+        ScriptWatchdog watchdog(context, watchdogLimitSeconds);
+        asIScriptContext* outer = activeContext;
+        activeContext = context;
+        context->Execute();
+        activeContext = outer;
+        if (watchdog.fired())
+            watchdog.report(name, entryName(entry));
+    }
+    resetTraceState();
+
+    if (entry == ScripletEntry::render || entry == ScripletEntry::initGlobals)
+        syncParameters(record, SyncDirection::pull);
+}
+
+void ScriptEngineHost::callScriptFunction(const std::string& name, const std::string& functionName)
+{
+    executeNamedFunction(name, functionName, false, 0, 0, nullptr);
+}
+
+void ScriptEngineHost::callScriptFunctionWithGrid(const std::string& name, const std::string& functionName, int a,
+                                                  int b, void* object)
+{
+    executeNamedFunction(name, functionName, true, a, b, object);
+}
+
+void ScriptEngineHost::executeNamedFunction(const std::string& name, const std::string& functionName, bool withGrid,
+                                            int a, int b, void* object)
+{
+    const CompiledScriplet* record = findScriplet(name);
+    if (record == nullptr)
+        return;
+    // Lookup by bare name: a name that several overloads share is ambiguous
+    // and yields nothing.
+    asIScriptFunction* function = record->module->GetFunctionByName(functionName.c_str());
+    if (function == nullptr)
+        return;
+    asIScriptContext* context = record->engine->CreateContext();
+    if (context == nullptr)
+        return;
+    if (context->Prepare(function) >= 0) {
+        if (withGrid) {
+            context->SetArgDWord(0, static_cast<asDWORD>(a));
+            context->SetArgDWord(1, static_cast<asDWORD>(b));
+            context->SetArgObject(2, object);
+        }
+        const std::string savedName = traceScriptName;
+        const int savedLine = traceScriptLine;
+        {
+            ScriptWatchdog watchdog(context, watchdogLimitSeconds);
+            context->Execute();
+            if (watchdog.fired())
+                watchdog.report(name, functionName + "()");
+        }
+        traceScriptName = savedName;
+        traceScriptLine = savedLine;
+    }
+    context->Release();
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "script/scriplet_parameter.h"
+
+class asIScriptEngine;
+class asIScriptContext;
+class asIScriptModule;
+class asIScriptFunction;
+
+// The entry functions that callEntry can call, in their fixed order.
+enum class ScripletEntry : int {
+    initGlobals = 0,
+    init = 1,
+    begin = 2,
+    preRender = 3,
+    render = 4,
+    postRender = 5,
+    end = 6,
+    died = 7,
+};
+
+// One compiled scriplet: its own engine, one reusable context, the module
+// name, the entry functions found in it (null when the script has none) and
+// its parameters.
+struct CompiledScriplet {
+    asIScriptEngine* engine = nullptr;
+    asIScriptContext* context = nullptr;
+    asIScriptModule* module = nullptr;  // the module named moduleName
+    std::string moduleName;
+
+    asIScriptFunction* initGlobals = nullptr;
+    asIScriptFunction* init = nullptr;
+    asIScriptFunction* begin = nullptr;
+    asIScriptFunction* preRender = nullptr;
+    asIScriptFunction* render = nullptr;
+    asIScriptFunction* postRender = nullptr;
+    asIScriptFunction* end = nullptr;
+    asIScriptFunction* died = nullptr;
+    asIScriptFunction* trigger = nullptr;
+
+    // Declared parameters in source order, then values carried over from
+    // the pending list that the source does not declare.
+    std::vector<ScripletParameter> parameters;
+    bool needsPush = true;
+
+    asIScriptFunction* entryFunction(ScripletEntry entry) const;
+};
+
+// Compiles scriplets into modules of their own engines and is the only way
+// the player calls into scripts. One host exists per process; the most
+// recently constructed one is remembered in currentScriptHost.
+class ScriptEngineHost {
+public:
+    ScriptEngineHost();
+    ~ScriptEngineHost();
+    ScriptEngineHost(const ScriptEngineHost&) = delete;
+    ScriptEngineHost& operator=(const ScriptEngineHost&) = delete;
+
+    // Preprocesses and builds source as module `name` on a new engine with
+    // the whole script interface registered, then runs its initGlobals.
+    // On failure errorText says why and nothing is stored.
+    bool compileScriplet(const std::string& source, const std::string& name, std::string& errorText);
+
+    // Runs one entry function of a compiled scriplet; preRender, render and
+    // postRender receive currentTime. Missing scriplets and missing optional
+    // entries do nothing. A name with folders runs the call in that folder.
+    void callEntry(const std::string& name, ScripletEntry entry);
+
+    // Runs a function of a scriplet by bare name on a fresh context; a name
+    // the module lacks or that several overloads share does nothing.
+    void callScriptFunction(const std::string& name, const std::string& functionName);
+    void callScriptFunctionWithGrid(const std::string& name, const std::string& functionName, int a, int b,
+                                    void* object);
+
+    // Parameters.
+    void setParameter(const std::string& name, const std::string& parameterName, const std::string& valueText);
+    void setDetachedParameter(const std::string& name, const std::string& parameterName, const std::string& type,
+                              const std::string& valueText);
+    bool getParameterText(const std::string& name, const std::string& parameterName, std::string& text) const;
+    bool getParameterFloat(const std::string& name, const std::string& parameterName, float& value) const;
+    void shareGlobalParameters(const std::vector<std::string>& names);
+    void syncParameters(CompiledScriplet& record, SyncDirection direction);
+    void mergePendingParameters(CompiledScriplet& record, const std::string& name);
+
+    // The record compiled under `name`, or null.
+    CompiledScriplet* findScriplet(const std::string& name);
+    const CompiledScriplet* findScriplet(const std::string& name) const;
+
+    // Entry calls running longer than this are aborted (seconds; <= 0 turns
+    // the watchdog off).
+    void setWatchdogLimit(double seconds) { watchdogLimitSeconds = seconds; }
+    double watchdogLimit() const { return watchdogLimitSeconds; }
+
+    std::map<std::string, CompiledScriplet> scriplets;
+    std::map<std::string, std::vector<ScripletParameter>> pendingParameters;
+    float currentTime = 0.0f;
+    asIScriptContext* activeContext = nullptr;
+    bool traceEnabled = false;
+    bool assertionsEnabled = true;
+
+private:
+    void executeNamedFunction(const std::string& name, const std::string& functionName, bool withGrid, int a, int b,
+                              void* object);
+
+    double watchdogLimitSeconds = 5.0;
+};
+
+// The most recently constructed host (null when none is alive).
+extern ScriptEngineHost* currentScriptHost;
