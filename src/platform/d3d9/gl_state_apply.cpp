@@ -275,7 +275,6 @@ void GLDevice::applyTextures() {
     dirty &= dirty - 1;
     DeviceObject* object = state_.textures[slot].object;
     TextureKind kind = TextureKind::None;
-    glActiveTexture(GL_TEXTURE0 + slot);
     if (object) {
       ImageSet* images = nullptr;
       if (auto* t = dynamic_cast<Texture9*>(object)) {
@@ -290,6 +289,7 @@ void GLDevice::applyTextures() {
       }
       if (images) {
         GpuTexture& t = gpuTextureOf(*object, *images, kind, context_);
+        glActiveTexture(GL_TEXTURE0 + slot);
         glBindTexture(t.target, t.name);
         if (t.mipsStale && (images->usage() & D3DUSAGE_AUTOGENMIPMAP)) {
           glGenerateMipmap(t.target);
