@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/demo_runtime.h"
+#include "app/device_creation.h"
 #include "app/fatal_error.h"
 #include "app/main_loop.h"
 #include "app/runtime_values.h"

@@ -5,7 +5,6 @@
 #include "platform/d3d9/d3d9.h"
 
 struct StartupPlan;
-struct SetupSettings;
 class QXDatabaseFilesystem;
 class QXDatabasePackedFile;
 struct Picture;
@@ -19,11 +18,6 @@ void selectDatabase(const StartupPlan& plan, QXDatabaseFilesystem& filesystem, Q
 // Reads and decodes "splash.jpg" from the current database; fatal when it is
 // missing or not a picture. The picture lives for the rest of the run.
 const Picture* loadSplashPicture();
-
-// Direct3DCreate9 and CreateDevice (hardware, then software vertex
-// processing) with the settings' presentation parameters; fatal on failure.
-// Also makes the device the process-wide one.
-IDirect3DDevice9* createDeviceOrDie(IDirect3D9*& direct3D, const SetupSettings& settings, HWND window);
 
 // Culling off, lighting off, depth test on; false when the first of them
 // fails.

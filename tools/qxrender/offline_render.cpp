@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/demo_runtime.h"
+#include "app/device_creation.h"
 #include "app/main_loop.h"
 #include "app/runtime_values.h"
 #include "app/setup_settings.h"
