@@ -1,16 +1,8 @@
 #include "platform/d3d9/device_state.h"
 
+#include "platform/d3d9/matrix_math.h"
+
 namespace qxd3d9 {
-
-namespace {
-
-D3DMATRIX identity() {
-  D3DMATRIX m{};
-  m._11 = m._22 = m._33 = m._44 = 1.0f;
-  return m;
-}
-
-}  // namespace
 
 void DeviceState::resetValues(bool autoDepthStencil) {
   for (DWORD s = 0; s < D3D_MAX_RENDER_STATES; ++s) renderStates[s] = renderStateDefault(s, autoDepthStencil);
@@ -19,9 +11,9 @@ void DeviceState::resetValues(bool autoDepthStencil) {
       textureStageStates[stage][t] = textureStageStateDefault(stage, t);
   for (auto& sampler : samplerStates)
     for (DWORD t = 0; t < kMaxSamplerStates; ++t) sampler[t] = samplerStateDefault(t);
-  for (D3DMATRIX& m : world) m = identity();
-  view = projection = identity();
-  for (D3DMATRIX& m : textureTransforms) m = identity();
+  for (D3DMATRIX& m : world) m = matrixIdentity();
+  view = projection = matrixIdentity();
+  for (D3DMATRIX& m : textureTransforms) m = matrixIdentity();
   lights.clear();
   material = D3DMATERIAL9{};
   for (auto& plane : clipPlanes)

@@ -6,6 +6,7 @@
 
 #include "platform/d3d9/buffers.h"
 #include "platform/d3d9/device_base.h"
+#include "platform/d3d9/matrix_math.h"
 #include "platform/d3d9/shaders.h"
 #include "platform/d3d9/state_values.h"
 #include "platform/d3d9/textures.h"
@@ -34,14 +35,6 @@ std::string transformName(DWORD state) {
 }
 
 std::string nameOr(const char* name, DWORD value) { return name ? name : argUnsigned(value); }
-
-D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
-}
 
 bool validLight(const D3DLIGHT9& l) {
   if (l.Type < D3DLIGHT_POINT || l.Type > D3DLIGHT_DIRECTIONAL) return false;
@@ -104,7 +97,7 @@ HRESULT DeviceBase::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
   if (!matrix || FAILED(GetTransform(state, &current))) return D3DERR_INVALIDCALL;
   CallLog* log = log_;
   log_ = nullptr;  // the inner SetTransform is not a call of the application
-  D3DMATRIX product = multiply(*matrix, current);
+  D3DMATRIX product = matrixMultiply(*matrix, current);
   HRESULT hr = SetTransform(state, &product);
   log_ = log;
   return hr;
@@ -153,7 +146,7 @@ HRESULT DeviceBase::SetClipPlane(DWORD index, const float* plane) {
   LOG_CALL("SetClipPlane", argUnsigned(index), argFloats(plane, 4));
   if (!plane || index >= kMaxClipPlanes) return D3DERR_INVALIDCALL;
   std::memcpy(state_.clipPlanes[index], plane, sizeof(float) * 4);
-  state_.dirty |= kDirtyClipPlanes;
+  state_.dirty |= kDirtyClipPlanes | kDirtyFixedConstants;
   return D3D_OK;
 }
 
