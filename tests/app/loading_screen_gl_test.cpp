@@ -10,6 +10,7 @@
 
 #include "app/loading_screen.h"
 #include "app/png_fixture.h"
+#include "app/recording_device_fixture.h"
 #include "database/data_handler_texture.h"
 #include "database/database_filesystem.h"
 #include "platform/d3d9/d3d9.h"
@@ -38,14 +39,7 @@ protected:
 
         direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = windowedParameters(kWidth, kHeight);
         ASSERT_TRUE(SUCCEEDED(direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &created)));
         gQXScript_setDevice(created);

@@ -2,22 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include "app/presentation_parameters.h"
+#include "app/setup_settings.h"
 #include "platform/d3d9/recording_device.h"
 #include "script/script_device.h"
+
+// The player's presentation parameters for a windowed 32-bit mode without
+// a window (a headless device).
+inline D3DPRESENT_PARAMETERS windowedParameters(UINT width, UINT height)
+{
+    SetupSettings settings;
+    settings.width = static_cast<int32_t>(width);
+    settings.height = static_cast<int32_t>(height);
+    settings.fullScreen = 0;
+    return presentationParameters(settings, nullptr);
+}
 
 // A recording device of the given size, made the process-wide device.
 class RecordingDeviceFixture : public ::testing::Test {
 protected:
     void makeDevice(UINT width, UINT height)
     {
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = width;
-        parameters.BackBufferHeight = height;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
-        recorder = qxd3d9::RecordingDevice::create(parameters);
+        recorder = qxd3d9::RecordingDevice::create(windowedParameters(width, height));
         ASSERT_NE(recorder, nullptr);
         gQXScript_setDevice(recorder);
     }

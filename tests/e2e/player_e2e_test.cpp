@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kTimeoutSeconds = 180;
 
+// Enter in the dialog's third frame; Escape 40 key-state polls later, well
+// after the loading screen, while the demo runs.
+constexpr const char* kPlayThrough = "Return:3,Escape:40";
+
 int countOf(const std::string& text, const std::string& what)
 {
     int count = 0;
@@ -17,16 +21,24 @@ int countOf(const std::string& text, const std::string& what)
     return count;
 }
 
-// Enter in the dialog's third frame; Escape 40 key-state polls later, well
-// after the loading screen, while the demo runs.
-const std::map<std::string, std::string> kPlayThrough = {
-    {"SDL_VIDEODRIVER", "offscreen"}, {"QX_TEST_KEYS", "Return:3,Escape:40"}};
+// Runs qxplayer with the arguments in a folder, with synthetic keys, on the
+// offscreen video driver unless a wrapper (xvfb-run) provides a display.
+ProcessResult play(const std::vector<std::string>& arguments, const std::string& folder, const char* keys,
+                   const std::vector<std::string>& wrapper = {})
+{
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(programPath("qxplayer"));
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::string driver = wrapper.empty() ? "offscreen" : "x11";
+    const ProcessResult run =
+        runProcess(argv, folder, {{"SDL_VIDEODRIVER", driver}, {"QX_TEST_KEYS", keys}}, kTimeoutSeconds);
+    EXPECT_FALSE(run.timedOut) << run.output;
+    return run;
+}
 
 TEST(PlayerTest, TakesEnterInTheDialogPlaysAndEndsOnEscape)
 {
-    const ProcessResult run =
-        runProcess({programPath("qxplayer")}, packedFixture("basic").string(), kPlayThrough, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
+    const ProcessResult run = play({}, packedFixture("basic").string(), kPlayThrough);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     // The scriplet logs every frame it renders.
     EXPECT_GE(countOf(run.output, "render "), 10) << run.output;
@@ -37,11 +49,8 @@ TEST(PlayerTest, PlaysUnderXvfbWithARealWindow)
 {
     if (access("/usr/bin/xvfb-run", X_OK) != 0)
         GTEST_SKIP() << "xvfb-run is not installed";
-    std::map<std::string, std::string> env = kPlayThrough;
-    env["SDL_VIDEODRIVER"] = "x11";
-    const ProcessResult run = runProcess({"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", programPath("qxplayer")},
-                                         packedFixture("basic").string(), env, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
+    const ProcessResult run = play({}, packedFixture("basic").string(), kPlayThrough,
+                                   {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24"});
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_GE(countOf(run.output, "render "), 10) << run.output;
 }
@@ -50,67 +59,44 @@ TEST(PlayerTest, LooseFilesFromAFolderOnTheCommandLine)
 {
     // The splash comes from the current folder; then the folder part is
     // entered and the description loaded from there.
-    const ProcessResult run = runProcess({programPath("qxplayer"), "..\\basic\\main.demo"},
-                                         looseFixtures().string(), kPlayThrough, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
+    const ProcessResult run = play({"..\\basic\\main.demo"}, looseFixtures().string(), kPlayThrough);
     EXPECT_EQ(run.exitStatus, 0) << run.output;
     EXPECT_GE(countOf(run.output, "render "), 10) << run.output;
 }
 
-TEST(PlayerTest, EscapeDuringTheLoadingScreenEndsWithStatusOne)
+TEST(PlayerTest, EscapeEndsTheDialogWithZeroAndTheLoadingScreenWithOne)
 {
-    std::map<std::string, std::string> env = kPlayThrough;
-    env["QX_TEST_KEYS"] = "Return:3,Escape:1";
-    const ProcessResult run =
-        runProcess({programPath("qxplayer")}, packedFixture("basic").string(), env, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitStatus, 1) << run.output;
-    EXPECT_EQ(countOf(run.output, "render "), 0) << run.output;
-}
+    const ProcessResult inDialog = play({}, packedFixture("basic").string(), "Escape:3");
+    EXPECT_EQ(inDialog.exitStatus, 0) << inDialog.output;
+    EXPECT_EQ(countOf(inDialog.output, "render "), 0) << inDialog.output;
 
-TEST(PlayerTest, EscapeInTheDialogExitsWithStatusZero)
-{
-    std::map<std::string, std::string> env = kPlayThrough;
-    env["QX_TEST_KEYS"] = "Escape:3";
-    const ProcessResult run =
-        runProcess({programPath("qxplayer")}, packedFixture("basic").string(), env, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitStatus, 0) << run.output;
-    EXPECT_EQ(countOf(run.output, "render "), 0) << run.output;
+    const ProcessResult whileLoading = play({}, packedFixture("basic").string(), "Return:3,Escape:1");
+    EXPECT_EQ(whileLoading.exitStatus, 1) << whileLoading.output;
+    EXPECT_EQ(countOf(whileLoading.output, "render "), 0) << whileLoading.output;
 }
 
 TEST(PlayerTest, StartUpFailuresEndWithStatusOneAndTheirTexts)
 {
     struct Case {
         std::vector<std::string> arguments;
+        std::string folder;
         const char* expected;
     };
     const auto empty = scratchFolder("failures");
     const Case cases[] = {
-        {{}, "Exiting Demo (Failure): Error reading demo.dat"},
-        {{"other.dat"}, "Exiting Demo (Failure): Error reading demo.dat"},
-        {{"nowhere\\main.demo"}, "Exiting Demo (Failure): Error loading demo.dat (splash)"},
+        {{}, empty.string(), "Exiting Demo (Failure): Error reading demo.dat"},
+        {{"other.dat"}, empty.string(), "Exiting Demo (Failure): Error reading demo.dat"},
+        {{"nowhere\\main.demo"}, empty.string(), "Exiting Demo (Failure): Error loading demo.dat (splash)"},
+        // The window exists by the time the description is missing: a plain
+        // error box and the orderly failure path.
+        {{"..\\basic\\absent.demo"}, looseFixtures().string(), "Error: Error loading demo"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv = {programPath("qxplayer")};
-        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const ProcessResult run = runProcess(argv, empty.string(), kPlayThrough, kTimeoutSeconds);
-        ASSERT_FALSE(run.timedOut) << run.output;
+        const ProcessResult run = play(c.arguments, c.folder, kPlayThrough);
         EXPECT_EQ(run.exitStatus, 1) << run.output;
         EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
     }
     std::filesystem::remove_all(empty);
-}
-
-TEST(PlayerTest, MissingDescriptionTakesTheOrderlyFailurePath)
-{
-    // Splash present, description missing: the window exists by then, so the
-    // player says "Error loading demo" in a plain error box and returns 1.
-    const ProcessResult run = runProcess({programPath("qxplayer"), "..\\basic\\absent.demo"},
-                                         looseFixtures().string(), kPlayThrough, kTimeoutSeconds);
-    ASSERT_FALSE(run.timedOut) << run.output;
-    EXPECT_EQ(run.exitStatus, 1) << run.output;
-    EXPECT_NE(run.output.find("Error: Error loading demo"), std::string::npos) << run.output;
 }
 
 } // namespace
