@@ -26,6 +26,16 @@ double rampTime(float sample)
     return std::asin(sample) / (2.0 * 3.14159265358979 * 0.125);
 }
 
+// Loads the ramp stream and plays its first 0.1 s.
+HSTREAM playRamp(const std::vector<std::uint8_t>& bytes)
+{
+    const HSTREAM stream = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), 0);
+    EXPECT_NE(stream, 0u);
+    EXPECT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    BassSession::render(0.1);
+    return stream;
+}
+
 } // namespace
 
 TEST(BassPosition, SetPositionMovesWhatIsHeard)
@@ -33,10 +43,7 @@ TEST(BassPosition, SetPositionMovesWhatIsHeard)
     BassSession session(true);
     ASSERT_TRUE(session.ready);
     const auto bytes = rampStream();
-    const HSTREAM stream = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), 0);
-    ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    BassSession::render(0.1);
+    const HSTREAM stream = playRamp(bytes);
 
     const QWORD target = BASS_ChannelSeconds2Bytes(stream, 1.25);
     EXPECT_EQ(target, static_cast<QWORD>(1.25 * 22050) * 2);
@@ -53,10 +60,7 @@ TEST(BassPosition, PositionsOutsideTheDataAreRefused)
     BassSession session(true);
     ASSERT_TRUE(session.ready);
     const auto bytes = rampStream();
-    const HSTREAM stream = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), 0);
-    ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    BassSession::render(0.1);
+    const HSTREAM stream = playRamp(bytes);
     EXPECT_FALSE(BASS_ChannelSetPosition(stream, BASS_ChannelSeconds2Bytes(stream, 60.0)));
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
     // Playback goes on where it was.

@@ -17,7 +17,18 @@ struct PackWriteOptions {
     uint32_t preset = 6;  // LZMA preset 0 to 9
 };
 
-// Builds the pack's byte stream (plain, before any gzip wrapping).
+// One entry as it goes into the stream: the directory name (with the LZMA
+// marker when compressed) and the block, not yet scrambled.
+struct PackBlock {
+    std::string directoryName;
+    std::vector<uint8_t> block;
+};
+
+// Scrambles the blocks and lays out header, directory and blocks.
+bool assemblePackStream(std::vector<PackBlock> blocks, std::vector<uint8_t>& stream, std::string& error);
+
+// Encodes the items (LZMA or stored) and assembles the pack's byte stream
+// (plain, before any gzip wrapping).
 bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions& options,
                      std::vector<uint8_t>& stream, std::string& error);
 

@@ -12,7 +12,7 @@
 using BOOL = int;
 using DWORD = std::uint32_t;
 using QWORD = std::uint64_t;
-using HWND = void*;
+typedef struct HWND__* HWND; // as the Win32 layer declares it
 using HSTREAM = DWORD;
 using HMUSIC = DWORD;
 using HSYNC = DWORD;
