@@ -9,6 +9,7 @@
 #include "d3dx9/math_expect.h"
 #include "d3d9/recording_fixture.h"
 #include "script/script_device.h"
+#include "script/script_engine_host.h"
 #include "scriptlib/script_test_engine.h"
 
 using qxtest::expectNear;
@@ -182,4 +183,19 @@ TEST_F(ScriptDeviceMath, WithoutADeviceReadsGiveIdentityAndTheStackStaysBalanced
     D3DXMATRIX expected;
     D3DXMatrixPerspectiveFovLH(&expected, 45.0f, 1.0f, 0.1f, 100.0f);
     expectNear(resultOf("result.perspective(0, 0, 0, 0);"), expected);
+}
+
+TEST_F(ScriptDeviceMath, EveryCompiledScripletHasTheMathTypes)
+{
+    // Through the host's registration table: a scriplet's render sets the
+    // world transform with a matrixStack built from the math types.
+    ScriptEngineHost host;
+    std::string error;
+    ASSERT_TRUE(host.compileScriplet("void render(float t) { matrixStack s; vector3 v(1, 2, 3);"
+                                     " quaternion q; matrix4 m; m.identity(); color c(1, 1, 1, 1); vectorN n(3);"
+                                     " s.translate(v.x, v.y, v.z + q.w); s.updateWorldMatrix(); }",
+                                     "math_scene", error))
+        << error;
+    host.callEntry("math_scene", ScripletEntry::render);
+    expectNear(transform(D3DTS_WORLD), translation(1, 2, 4));
 }
