@@ -1,7 +1,6 @@
 #include "database/lzma_block_decoder.h"
 
 #include <lzma.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <climits>
@@ -16,44 +15,6 @@ namespace {
 // Best LZMA expansion seen on long runs of one byte is about 7000:1.
 constexpr uint64_t maxExpansion = 1u << 15;
 constexpr uint64_t expansionSlack = 1u << 16;
-
-// The decoder's dictionary is as large as the declared unpacked size. Large
-// allocations are mapped directly, so only the pages the stream really fills
-// ever cost memory.
-constexpr size_t mapThreshold = size_t(1) << 20;
-constexpr size_t allocationHeader = 16;
-
-void* allocate(void*, size_t count, size_t size)
-{
-    const size_t bytes = count * size;
-    if (bytes < mapThreshold) {
-        auto* block = static_cast<uint8_t*>(std::malloc(bytes + allocationHeader));
-        if (!block)
-            return nullptr;
-        std::memcpy(block, &bytes, sizeof bytes);
-        return block + allocationHeader;
-    }
-    void* mapped = ::mmap(nullptr, bytes + allocationHeader, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return nullptr;
-    std::memcpy(mapped, &bytes, sizeof bytes);
-    return static_cast<uint8_t*>(mapped) + allocationHeader;
-}
-
-void release(void*, void* pointer)
-{
-    if (!pointer)
-        return;
-    uint8_t* block = static_cast<uint8_t*>(pointer) - allocationHeader;
-    size_t bytes;
-    std::memcpy(&bytes, block, sizeof bytes);
-    if (bytes < mapThreshold)
-        std::free(block);
-    else
-        ::munmap(block, bytes + allocationHeader);
-}
-
-const lzma_allocator lazyAllocator = {allocate, release, nullptr};
 
 bool propertiesValid(uint32_t lc, uint32_t lp, uint32_t pb)
 {
@@ -99,14 +60,13 @@ bool decodeLzmaBlock(const uint8_t* block, size_t blockSize, PackEntry& entry, s
     options.pb = pb;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream stream = LZMA_STREAM_INIT;
-    stream.allocator = &lazyAllocator;
     if (lzma_raw_decoder(&stream, filters) != LZMA_OK) {
         problem = "LZMA decoder could not start";
         return false;
     }
     // The output grows with what the stream really produces, starting from
-    // a typical compression ratio.
-    size_t capacity = static_cast<size_t>(std::min<uint64_t>(unpackedSize, uint64_t(packedSize) * 4 + (64u << 10)));
+    // a generous compression ratio.
+    size_t capacity = static_cast<size_t>(std::min<uint64_t>(unpackedSize, uint64_t(packedSize) * 16 + (256u << 10)));
     std::unique_ptr<uint8_t, PackEntry::FreeBytes> output(static_cast<uint8_t*>(std::malloc(capacity)));
     stream.next_in = block + lzmaHeaderSize;
     stream.avail_in = packedSize;

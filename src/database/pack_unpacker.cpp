@@ -1,5 +1,6 @@
 #include "database/pack_unpacker.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,14 +23,22 @@ struct DirectoryRecord {
 
 using Block = std::unique_ptr<uint8_t, PackEntry::FreeBytes>;
 
-// The first allocation of a block is capped; it grows geometrically as data
-// arrives, so a forged size cannot claim memory the stream does not hold.
-constexpr size_t firstAllocation = size_t(256) << 10;
+// A block's first allocation is what the file can hold at most (a plain
+// file) or a few times the file (gzip); beyond that it grows geometrically
+// as data arrives, so a forged size cannot claim memory the stream lacks.
+constexpr size_t gzipExpansionGuess = 4;
+constexpr size_t minimumAllocation = size_t(256) << 10;
+constexpr size_t minimumGrowth = 4096;
 constexpr unsigned maxReadChunk = 1u << 30;
 
 class GzStream {
 public:
-    explicit GzStream(const std::string& path) : file_(gzopen(path.c_str(), "rb")) {}
+    explicit GzStream(const std::string& path) : file_(gzopen(path.c_str(), "rb"))
+    {
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && info.st_size > 0)
+            fileSize_ = static_cast<size_t>(info.st_size);
+    }
     ~GzStream()
     {
         if (file_)
@@ -58,7 +67,8 @@ public:
     // many bytes arrived (fewer when the stream ends early).
     size_t readBlock(size_t size, Block& block)
     {
-        size_t capacity = std::min(size, firstAllocation);
+        const size_t likely = gzdirect(file_) ? fileSize_ : fileSize_ * gzipExpansionGuess + minimumAllocation;
+        size_t capacity = std::min(size, std::max(likely, minimumGrowth));
         block.reset(static_cast<uint8_t*>(std::malloc(std::max<size_t>(capacity, 1))));
         size_t done = 0;
         while (block) {
@@ -77,6 +87,7 @@ public:
 
 private:
     gzFile file_;
+    size_t fileSize_ = 0;
 };
 
 class Unpacker {

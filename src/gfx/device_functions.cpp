@@ -1,9 +1,7 @@
 #include "gfx/device_functions.h"
 
-#include "app/runtime_values.h"
 #include "gfx/integer_part.h"
 #include "script/script_device.h"
-#include "timeline/demo_timeline.h"
 
 D3DCOLOR opaqueColor(const D3DXCOLOR& colour)
 {
@@ -46,15 +44,6 @@ void setTextureMatrix(int stage, const D3DXMATRIX& matrix)
         device->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + stage), &matrix);
 }
 
-void setClearColor(const D3DXCOLOR& colour)
-{
-    if (!currentDemoTimeline)
-        return;
-    currentDemoTimeline->clearColour[0] = integerPart(colour.r * 255.0f);
-    currentDemoTimeline->clearColour[1] = integerPart(colour.g * 255.0f);
-    currentDemoTimeline->clearColour[2] = integerPart(colour.b * 255.0f);
-}
-
 void clearZBuffer()
 {
     if (device)
@@ -83,14 +72,4 @@ void DXendScene()
 {
     if (device)
         device->EndScene();
-}
-
-int getScreenWidth()
-{
-    return screenWidth;
-}
-
-int getScreenHeight()
-{
-    return screenHeight;
 }

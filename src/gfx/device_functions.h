@@ -1,6 +1,6 @@
 #pragma once
-// Script functions that work on the device directly: transforms, clears, the
-// scene brackets, the clear colour and the screen size.
+// Script functions that work on the device directly: transforms, clears and
+// the scene brackets.
 
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
@@ -12,16 +12,11 @@ void setWorldMatrix(const D3DXMATRIX& matrix);
 // Stages 0 to 7 only; other stages do nothing.
 void setTextureMatrix(int stage, const D3DXMATRIX& matrix);
 
-// Sets the timeline's frame clear colour (alpha ignored).
-void setClearColor(const D3DXCOLOR& colour);
 void clearZBuffer();
 void clearColorBuffer(const D3DXCOLOR& colour);
 void clearAllBuffers(const D3DXCOLOR& colour);
 void DXbeginScene();
 void DXendScene();
-
-int getScreenWidth();
-int getScreenHeight();
 
 // Opaque ARGB with the low byte of each channel's integer part of value x 255.
 D3DCOLOR opaqueColor(const D3DXCOLOR& colour);

@@ -7,6 +7,7 @@
 #include "gfx/camera.h"
 #include "gfx/device_functions.h"
 #include "gfx/draw_ops.h"
+#include "gfx/frame_settings.h"
 #include "gfx/script_light.h"
 #include "gfx/script_material.h"
 #include "gfx/state_stacks.h"

@@ -1,20 +1,13 @@
 #include "gfx/texture_overlays.h"
 
 #include "app/runtime_values.h"
+#include "gfx/overlay_vertices.h"
 #include "script/script_device.h"
 
 namespace {
 
 constexpr DWORD OVERLAY_FVF = D3DFVF_XYZRHW | D3DFVF_TEX1;
 constexpr DWORD SHADER_OVERLAY_FVF = D3DFVF_XYZ | D3DFVF_TEX1;
-
-std::array<OverlayVertex, 4> corners(float left, float top, float right, float bottom)
-{
-    return {{{left, top, 0.0f, 1.0f, 0.0f, 0.0f},
-             {right, top, 0.0f, 1.0f, 1.0f, 0.0f},
-             {left, bottom, 0.0f, 1.0f, 0.0f, 1.0f},
-             {right, bottom, 0.0f, 1.0f, 1.0f, 1.0f}}};
-}
 
 template <typename Vertex>
 void drawStrip(IDirect3DTexture9* texture, DWORD fvf, const std::array<Vertex, 4>& vertices)
@@ -27,20 +20,6 @@ void drawStrip(IDirect3DTexture9* texture, DWORD fvf, const std::array<Vertex, 4
 }
 
 }  // namespace
-
-std::array<OverlayVertex, 4> overlayVertices(int x, int y, int width, int height)
-{
-    return corners(float(x), float(y), float(x + width), float(y + height));
-}
-
-std::array<OverlayVertex, 4> scaledOverlayVertices(float cx, float cy, float sx, float sy, int width, int height)
-{
-    float centreX = cx * float(width) + float(width / 2);
-    float centreY = cy * float(height) + float(height / 2);
-    float halfX = 0.5f * sx * float(width);
-    float halfY = 0.5f * sy * float(height);
-    return corners(centreX - halfX, centreY - halfY, centreX + halfX, centreY + halfY);
-}
 
 void renderOverlay(int x, int y, TextureHandle* texture)
 {
@@ -56,11 +35,6 @@ void renderScaledOverlay(float cx, float cy, float sx, float sy, TextureHandle* 
 
 void renderOverlayForVertexShader(int, int, TextureHandle* texture)
 {
-    if (!device || !texture->object)
-        return;
-    const std::array<ShaderOverlayVertex, 4> vertices = {{{-1.0f, -1.0f, 0.0f, 0.0f, 0.0f},
-                                                          {1.0f, -1.0f, 0.0f, 1.0f, 0.0f},
-                                                          {-1.0f, 1.0f, 0.0f, 0.0f, 1.0f},
-                                                          {1.0f, 1.0f, 0.0f, 1.0f, 1.0f}}};
-    drawStrip(texture->object, SHADER_OVERLAY_FVF, vertices);
+    if (device && texture->object)
+        drawStrip(texture->object, SHADER_OVERLAY_FVF, shaderOverlayVertices());
 }

@@ -14,8 +14,10 @@ ScriptEngineHost* currentScriptHost = nullptr;
 namespace {
 
 // Scripts that recurse without end get a stack-overflow exception instead of
-// eating all memory.
+// eating all memory. Deep script recursion also slows down more than
+// linearly in the engine, so the depth is capped well before that matters.
 constexpr asPWORD maxScriptStackBytes = 8 * 1024 * 1024;
+constexpr asPWORD maxScriptCallDepth = 2000;
 
 const char* entryName(ScripletEntry entry)
 {
@@ -57,6 +59,7 @@ asIScriptEngine* createScripletEngine()
     // String constants may span lines, as they could originally.
     engine->SetEngineProperty(asEP_ALLOW_MULTILINE_STRINGS, true);
     engine->SetEngineProperty(asEP_MAX_STACK_SIZE, maxScriptStackBytes);
+    engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, maxScriptCallDepth);
     return engine;
 }
 

@@ -219,7 +219,7 @@ void registerScriptString(asIScriptEngine* engine, ScriptEngineHost& /*host*/)
     engine->RegisterObjectMethod("string", "string opAdd(const string &in) const", asFUNCTION(concatenate),
                                  asCALL_CDECL_OBJLAST);
     engine->RegisterObjectMethod("string", "uint length() const", asFUNCTION(length), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod("string", "string& letter(int)", asFUNCTION(letter), asCALL_CDECL_OBJLAST);
+    engine->RegisterObjectMethod("string", "string& letter(int) const", asFUNCTION(letter), asCALL_CDECL_OBJLAST);
 
     registerNumberOperators<double>(engine, "double");
     registerNumberOperators<int>(engine, "int");

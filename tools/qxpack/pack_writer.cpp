@@ -68,8 +68,7 @@ bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, 
 bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions& options,
                      std::vector<uint8_t>& stream, std::string& error)
 {
-    std::vector<uint8_t> directory;
-    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<PackBlock> blocks;
     blocks.reserve(items.size());
     for (const PackItem& item : items) {
         if (!checkName(item.name, error))
@@ -78,31 +77,38 @@ bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions&
             error = "empty content: " + item.name;
             return false;
         }
-        std::vector<uint8_t> block;
-        std::string storedName = item.name;
+        PackBlock entry{item.name, {}};
         // The marker counts against the name length; a name too long to carry
         // it is stored instead.
         const bool compress = options.lzma && item.name.size() + std::strlen(lzmaMarker) <= maxNameLength;
         if (compress) {
-            if (!encodeLzmaBlock(item.content, options.preset, block, error)) {
+            if (!encodeLzmaBlock(item.content, options.preset, entry.block, error)) {
                 error += ": " + item.name;
                 return false;
             }
-            storedName += lzmaMarker;
+            entry.directoryName += lzmaMarker;
         } else {
-            block = item.content;
+            entry.block = item.content;
         }
-        if (block.size() > INT32_MAX) {
-            error = "entry too large: " + item.name;
+        blocks.push_back(std::move(entry));
+    }
+    return assemblePackStream(std::move(blocks), stream, error);
+}
+
+bool assemblePackStream(std::vector<PackBlock> blocks, std::vector<uint8_t>& stream, std::string& error)
+{
+    std::vector<uint8_t> directory;
+    for (PackBlock& entry : blocks) {
+        if (entry.block.size() > INT32_MAX) {
+            error = "entry too large: " + entry.directoryName;
             return false;
         }
-        scramble(block.data(), block.size());
-        directory.insert(directory.end(), storedName.begin(), storedName.end());
+        scramble(entry.block.data(), entry.block.size());
+        directory.insert(directory.end(), entry.directoryName.begin(), entry.directoryName.end());
         directory.push_back(0);
-        appendU32(directory, static_cast<uint32_t>(block.size()));
-        blocks.push_back(std::move(block));
+        appendU32(directory, static_cast<uint32_t>(entry.block.size()));
     }
-    if (directory.size() > INT32_MAX || items.size() > INT32_MAX) {
+    if (directory.size() > INT32_MAX || blocks.size() > INT32_MAX) {
         error = "directory too large";
         return false;
     }
@@ -110,11 +116,11 @@ bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions&
 
     stream.clear();
     appendU32(stream, magic);
-    appendU32(stream, static_cast<uint32_t>(items.size()));
+    appendU32(stream, static_cast<uint32_t>(blocks.size()));
     appendU32(stream, static_cast<uint32_t>(directory.size()));
     stream.insert(stream.end(), directory.begin(), directory.end());
-    for (const auto& block : blocks)
-        stream.insert(stream.end(), block.begin(), block.end());
+    for (const PackBlock& entry : blocks)
+        stream.insert(stream.end(), entry.block.begin(), entry.block.end());
     return true;
 }
 
@@ -141,9 +147,11 @@ bool writePack(const std::string& path, const std::vector<PackItem>& items, cons
 }
 
 bool collectFolder(const std::string& folder, bool backslash, std::vector<PackItem>& items,
-                   std::vector<std::string>& skipped, std::string& error)
+                   std::vector<std::string>& skipped, std::string& error, const std::string& exclude)
 {
     std::error_code failure;
+    std::error_code ignored;
+    const fs::path excluded = exclude.empty() ? fs::path() : fs::weakly_canonical(exclude, ignored);
     if (!fs::is_directory(folder, failure)) {
         error = "not a folder: " + folder;
         return false;
@@ -151,6 +159,8 @@ bool collectFolder(const std::string& folder, bool backslash, std::vector<PackIt
     fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, failure);
     for (; !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
         if (!it->is_regular_file(failure))
+            continue;
+        if (!excluded.empty() && fs::weakly_canonical(it->path(), ignored) == excluded)
             continue;
         std::string name = it->path().lexically_relative(folder).generic_string();
         if (backslash)

@@ -17,7 +17,18 @@ struct PackWriteOptions {
     uint32_t preset = 6;  // LZMA preset 0 to 9
 };
 
-// Builds the pack's byte stream (plain, before any gzip wrapping).
+// One entry as it goes into the stream: the directory name (with the LZMA
+// marker when compressed) and the block, not yet scrambled.
+struct PackBlock {
+    std::string directoryName;
+    std::vector<uint8_t> block;
+};
+
+// Scrambles the blocks and lays out header, directory and blocks.
+bool assemblePackStream(std::vector<PackBlock> blocks, std::vector<uint8_t>& stream, std::string& error);
+
+// Encodes the items (LZMA or stored) and assembles the pack's byte stream
+// (plain, before any gzip wrapping).
 bool buildPackStream(const std::vector<PackItem>& items, const PackWriteOptions& options,
                      std::vector<uint8_t>& stream, std::string& error);
 
@@ -29,6 +40,6 @@ bool writePack(const std::string& path, const std::vector<PackItem>& items, cons
 // Every non-empty regular file below folder, named by its path relative to
 // folder with '/' or, when backslash is set, '\' between components; sorted
 // by name. Empty files are skipped (the player refuses them) and noted in
-// skipped.
+// skipped. The file at exclude (the pack being written) is left out.
 bool collectFolder(const std::string& folder, bool backslash, std::vector<PackItem>& items,
-                   std::vector<std::string>& skipped, std::string& error);
+                   std::vector<std::string>& skipped, std::string& error, const std::string& exclude = {});

@@ -20,6 +20,7 @@ typedef float FLOAT;
 typedef int32_t HRESULT;
 typedef uint64_t UINT64;
 typedef int64_t LONGLONG;
+typedef int64_t INT64;
 typedef void* HANDLE;
 typedef void* LPVOID;
 typedef const char* LPCSTR;

@@ -5,10 +5,6 @@
 
 #include "platform/d3dx9/d3dx9math.h"
 
-#ifndef D3DERR_INVALIDCALL
-#define D3DERR_INVALIDCALL ((HRESULT)0x8876086CL)
-#endif
-
 extern const GUID IID_ID3DXMatrixStack;
 
 struct ID3DXMatrixStack : public IUnknown {

@@ -3,7 +3,7 @@
 // memory layouts of D3DX (plain floats, no padding) and its inline operators.
 // Default construction leaves the components unset, as in D3DX.
 
-#include "platform/d3dx9/d3d9types_interim.h"
+#include "platform/d3d9/d3d9types.h"
 
 struct D3DXVECTOR2 {
     FLOAT x, y;

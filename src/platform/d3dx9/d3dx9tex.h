@@ -3,6 +3,7 @@
 // rules, and textures read from pictures (PNG, JPEG, BMP, TGA, ...) or DDS files.
 
 #include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9_image_file_format.h"
 
 typedef char16_t WCHAR;
 typedef const WCHAR* LPCWSTR;
@@ -31,18 +32,6 @@ typedef const void* LPCVOID;
 
 #define D3DXERR_INVALIDDATA ((HRESULT)0x88760B59L)
 
-enum D3DXIMAGE_FILEFORMAT {
-    D3DXIFF_BMP = 0,
-    D3DXIFF_JPG = 1,
-    D3DXIFF_TGA = 2,
-    D3DXIFF_PNG = 3,
-    D3DXIFF_DDS = 4,
-    D3DXIFF_PPM = 5,
-    D3DXIFF_DIB = 6,
-    D3DXIFF_HDR = 7,
-    D3DXIFF_PFM = 8,
-    D3DXIFF_FORCE_DWORD = 0x7fffffff
-};
 
 struct D3DXIMAGE_INFO {
     UINT Width;

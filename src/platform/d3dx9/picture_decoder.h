@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/d3dx9/argb_image.h"
-#include "platform/d3dx9/d3dx9tex.h"
+#include "platform/d3dx9/d3dx9_image_file_format.h"
 
 struct DecodedPicture {
     ArgbImage image;

@@ -1,0 +1,80 @@
+// Script forms written for the original language version that must still
+// compile and behave.
+#include <gtest/gtest.h>
+
+#include "script_test_support.h"
+
+namespace {
+
+TEST(LegacyScripts, InoutReferencesOnPrimitivesAndStrings)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern string result;\n"
+                       "void bump(int &inout n, string &inout s) { n++; s += \"!\"; }\n"
+                       "void render(float t) { int n = 1; string s = \"a\"; bump(n, s); result = s + n; }\n"));
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(parameterText(host, "S", "result"), "a!2");
+}
+
+TEST(LegacyScripts, AssertWithComparisonCondition)
+{
+    ScriptEngineHost host;
+    LogCapture log;
+    compileOrFail(host, "S",
+                  crlf("void render(float t)\n"
+                       "{\n"
+                       "  QX_ASSERT(t < 0.25, \"late\");\n"
+                       "  int flag = 0;\n"
+                       "  QX_ASSERT(flag, \"flag\");\n"
+                       "}\n"));
+    host.currentTime = 1.0f;
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"late"});
+}
+
+TEST(LegacyScripts, BitsVariablesAndOperators)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern string result;\n"
+                       "void render(float t)\n"
+                       "{\n"
+                       "  bits b = 0xF0;\n"
+                       "  bits c = b | bits(0x0F);\n"
+                       "  bits d = (c & bits(0x3C)) ^ bits(1);\n"
+                       "  uint u = d;\n"
+                       "  result = \"\" + c + \" \" + d + \" \" + u + \" \" + (b << 4) + \" \" + (b >> 4) + \" \" + ~b;\n"
+                       "}\n"));
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(parameterText(host, "S", "result"), "ff 3d 61 f00 f ffffff0f");
+}
+
+TEST(LegacyScripts, MultilineStringConstant)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern string result;\n"
+                       "void render(float t) { result = \"a\nb\"; }\n"));
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(parameterText(host, "S", "result"), "a\r\nb");
+}
+
+TEST(LegacyScripts, ImplicitNumberConversions)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern string result;\n"
+                       "void render(float t)\n"
+                       "{\n"
+                       "  int i = 2.7;\n"
+                       "  float f = 3;\n"
+                       "  uint u = 4;\n"
+                       "  double d = f;\n"
+                       "  result = \"\" + i + \" \" + f + \" \" + u + \" \" + d;\n"
+                       "}\n"));
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(parameterText(host, "S", "result"), "2 3 4 3");
+}
+
+}  // namespace
