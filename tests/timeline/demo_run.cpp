@@ -6,7 +6,7 @@
 
 DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixture), timeline(host)
 {
-    frameServices = FrameServices{};
+    frameServices = renderStateFrameServices();
     if (recordBrackets) {
         frameServices.syncDeviceStates = [] { FixtureSession::record("sync"); };
         frameServices.pushAllDeviceStates = [] { FixtureSession::record("push"); };
@@ -19,7 +19,7 @@ DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixt
 
 DemoRun::~DemoRun()
 {
-    frameServices = FrameServices{};
+    frameServices = renderStateFrameServices();
 }
 
 void DemoRun::prepare()
