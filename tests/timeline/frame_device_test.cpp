@@ -6,31 +6,33 @@
 
 #include "demo_run.h"
 #include "gfx/camera.h"
-#include "platform/d3d9/recording_device.h"
+#include "d3d9/recording_fixture.h"
 #include "script/script_device.h"
 
 namespace {
 
-class FrameOnDevice : public ::testing::Test {
+class FrameOnDevice : public RecordingDeviceTest {
 protected:
     void SetUp() override
     {
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 64;
-        pp.BackBufferHeight = 32;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        recorder = qxd3d9::RecordingDevice::create(pp);
-        ASSERT_NE(recorder, nullptr);
-        device = recorder;
+        RecordingDeviceTest::SetUp();
+        recorder = device;
+        ::device = recorder;
     }
     void TearDown() override
     {
-        device = nullptr;
-        if (recorder)
-            recorder->Release();
+        ::device = nullptr;
+        RecordingDeviceTest::TearDown();
+    }
+
+    // Loads and prepares the camera fixture on a 640 x 480 screen.
+    void loadCameraDemo(DemoRun& run)
+    {
+        run.timeline.device = recorder;
+        run.timeline.screenWidth = 640;
+        run.timeline.screenHeight = 480;
+        ASSERT_TRUE(run.load());
+        run.prepare();
     }
 
     // Names of the frame-level calls, in order.
@@ -78,11 +80,7 @@ TEST_F(FrameOnDevice, ClearsToTheTimelineColourInsideTheScene)
 TEST_F(FrameOnDevice, SceneTransformIsSetAroundEachCallAndRestored)
 {
     DemoRun run("camera");
-    run.timeline.device = recorder;
-    run.timeline.screenWidth = 640;
-    run.timeline.screenHeight = 480;
-    ASSERT_TRUE(run.load());
-    run.prepare();
+    loadCameraDemo(run);
     recorder->log().clear();
     run.frame(5.0f);
     const std::string world = "D3DTS_WORLD";
@@ -114,11 +112,7 @@ TEST_F(FrameOnDevice, SceneTransformIsSetAroundEachCallAndRestored)
 TEST_F(FrameOnDevice, CameraPathSetsViewProjectionAndTheCamera)
 {
     DemoRun run("camera");
-    run.timeline.device = recorder;
-    run.timeline.screenWidth = 640;
-    run.timeline.screenHeight = 480;
-    ASSERT_TRUE(run.load());
-    run.prepare();
+    loadCameraDemo(run);
     run.frame(5.0f);
 
     EXPECT_FLOAT_EQ(camera.eye.x, 5.0f);
