@@ -1,25 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stb_image_write.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "app/png_fixture.h"
 #include "platform/win32/picture.h"
 
 namespace {
-
-std::vector<std::uint8_t> encodePng(int width, int height, const std::vector<std::uint8_t>& rgba)
-{
-    std::vector<std::uint8_t> bytes;
-    auto append = [](void* context, void* data, int size) {
-        auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-        const auto* first = static_cast<const std::uint8_t*>(data);
-        out->insert(out->end(), first, first + size);
-    };
-    stbi_write_png_to_func(append, &bytes, width, height, 4, rgba.data(), width * 4);
-    return bytes;
-}
 
 TEST(PictureTest, DecodesPixelsTopRowFirst)
 {

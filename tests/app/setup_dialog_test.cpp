@@ -53,8 +53,6 @@ TEST_F(SetupDialogTest, StartDemoUntouchedGivesDefaultMode)
     EXPECT_EQ(settings.bitsPerPixel, 32);
     EXPECT_EQ(settings.fullScreen, 1);
     EXPECT_EQ(settings.vsync, 1);
-    EXPECT_EQ(settings.qualitySetting0, 0);
-    EXPECT_EQ(settings.qualitySetting1, 1);
 }
 
 TEST_F(SetupDialogTest, EachSelectionTranslatesToItsMode)

@@ -63,8 +63,9 @@ GLDevice::~GLDevice() {
   glDeleteFramebuffers(1, &readFbo_);
   glDeleteFramebuffers(1, &copyFbo_);
   glDeleteVertexArrays(1, &vao_);
-  GLuint buffers[] = {userVertexBuffer_, userIndexBuffer_, transformUbo_, fixedUbo_};
-  glDeleteBuffers(4, buffers);
+  GLuint buffers[] = {userVertexBuffer_, userIndexBuffer_};
+  glDeleteBuffers(2, buffers);
+  uniforms_.destroy();
   glDeleteSamplers(16, samplers_);
 }
 
@@ -77,14 +78,7 @@ void GLDevice::createGLObjects() {
   glBindVertexArray(vao_);
   glGenBuffers(1, &userVertexBuffer_);
   glGenBuffers(1, &userIndexBuffer_);
-  glGenBuffers(1, &transformUbo_);
-  glGenBuffers(1, &fixedUbo_);
-  glBindBuffer(GL_UNIFORM_BUFFER, transformUbo_);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof(TransformBlock), nullptr, GL_DYNAMIC_DRAW);
-  glBindBuffer(GL_UNIFORM_BUFFER, fixedUbo_);
-  glBufferData(GL_UNIFORM_BUFFER, sizeof(FixedBlock), nullptr, GL_DYNAMIC_DRAW);
-  glBindBufferBase(GL_UNIFORM_BUFFER, kTransformBlockBinding, transformUbo_);
-  glBindBufferBase(GL_UNIFORM_BUFFER, kFixedBlockBinding, fixedUbo_);
+  uniforms_.create(4 << 20);
   glGenSamplers(16, samplers_);
   for (GLuint unit = 0; unit < 16; ++unit) glBindSampler(unit, samplers_[unit]);
   if (context_->hasClipControl()) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);

@@ -275,7 +275,6 @@ void GLDevice::applyTextures() {
     dirty &= dirty - 1;
     DeviceObject* object = state_.textures[slot].object;
     TextureKind kind = TextureKind::None;
-    glActiveTexture(GL_TEXTURE0 + slot);
     if (object) {
       ImageSet* images = nullptr;
       if (auto* t = dynamic_cast<Texture9*>(object)) {
@@ -290,6 +289,7 @@ void GLDevice::applyTextures() {
       }
       if (images) {
         GpuTexture& t = gpuTextureOf(*object, *images, kind, context_);
+        glActiveTexture(GL_TEXTURE0 + slot);
         glBindTexture(t.target, t.name);
         if (t.mipsStale && (images->usage() & D3DUSAGE_AUTOGENMIPMAP)) {
           glGenerateMipmap(t.target);
@@ -325,6 +325,11 @@ bool GLDevice::applyProgram() {
     if (program != currentProgram_) {
       glUseProgram(program);
       currentProgram_ = program;
+      int matrices = key.pretransformed ? 1 : key.blendWeights + 1;
+      bool normals = key.hasNormal && !key.pretransformed;
+      if (matrices > worldMatrices_ || (normals && !needsNormals_)) state_.dirty |= kDirtyTransforms;
+      worldMatrices_ = matrices;
+      needsNormals_ = normals;
     }
     usingShaderObjects_ = false;
     state_.dirty &= ~(kDirtyShaderKey | kDirtyShaders);
@@ -349,15 +354,13 @@ void GLDevice::applyConstants() {
     return;
   }
   if (state_.dirty & kDirtyTransforms) {
-    fillTransformBlock(state_, &transformBlock_);
-    glBindBuffer(GL_UNIFORM_BUFFER, transformUbo_);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof transformBlock_, &transformBlock_);
+    fillTransformBlock(state_, worldMatrices_, needsNormals_, &transformBlock_);
+    uniforms_.push(kTransformBlockBinding, &transformBlock_, sizeof transformBlock_);
     state_.dirty &= ~kDirtyTransforms;
   }
   if (state_.dirty & kDirtyFixedConstants) {
     fillFixedBlock(state_, &fixedBlock_);
-    glBindBuffer(GL_UNIFORM_BUFFER, fixedUbo_);
-    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof fixedBlock_, &fixedBlock_);
+    uniforms_.push(kFixedBlockBinding, &fixedBlock_, sizeof fixedBlock_);
     state_.dirty &= ~kDirtyFixedConstants;
   }
   if (state_.dirty & kDirtyClipPlanes) {

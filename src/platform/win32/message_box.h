@@ -10,3 +10,7 @@ constexpr int IDOK = 1;
 // caption and text also go to stderr as "caption: text", so they are seen
 // without a display too, where stderr is all there is. Returns IDOK.
 int MessageBoxW(HWND owner, const WCHAR* text, const WCHAR* caption, UINT type);
+
+// Tools that must never wait for a click (the offline renderer) turn the
+// boxes off; their texts still go to stderr.
+void setMessageBoxesShown(bool shown);
