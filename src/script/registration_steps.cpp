@@ -4,13 +4,15 @@
 #include "script/registration_steps.h"
 
 #include "script/script_trace.h"
+#include "scriptlib/script_math.h"
 #include "scriptlib/script_string.h"
+#include "scriptlib/script_utils_registration.h"
 
 namespace {
 
 const ScriptFamilyRegistration registrationSteps[] = {
     registerScriptString,   // string (and bits, which it formats)
-    // math value types and matrix stack
+    registerScriptMath,     // vector3, quaternion, color, matrix4, matrixStack, vectorN
     // textures and render targets
     // effects and procedural textures
     // meshes and vertex buffers
@@ -21,7 +23,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
     // music
     // arrayTexture
     registerHostFunctions,  // testDebug and the trace functions
-    // scene, log, time, random and math functions
+    registerScriptUtils,    // scene, log, time, random and math functions
 };
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "app/runtime_values.h"
+
+int32_t screenWidth = 0;
+int32_t screenHeight = 0;
+uint8_t clockResyncRequested = 0;

@@ -1,0 +1,3 @@
+#include "app/setup_settings.h"
+
+SetupSettings setupSettings;

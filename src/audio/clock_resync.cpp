@@ -1,0 +1,3 @@
+#include "audio/clock_resync.h"
+
+std::uint8_t clockResyncRequested = 0;

@@ -1,0 +1,5 @@
+#include "database/qx_database.h"
+
+QXDatabase* currentDatabase = nullptr;
+
+QXDatabase::~QXDatabase() = default;

@@ -1,0 +1,31 @@
+#pragma once
+// The process-wide camera: eye, target and up vector, and the view and
+// projection matrices in use. Camera-path scenes overwrite it each frame they
+// run; scripts read it and move the eye, target and up vector.
+
+#include "platform/d3d9/d3d9.h"
+#include "platform/d3dx9/d3dx9math.h"
+
+struct Camera {
+    D3DXVECTOR3 eye{10.0f, 10.0f, 10.0f};
+    D3DXVECTOR3 target{0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 up{0.0f, 1.0f, 0.0f};
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+
+    Camera();
+};
+
+extern Camera camera;
+
+D3DXVECTOR3 getCameraPos();
+D3DXVECTOR3 getCameraTarget();
+D3DXVECTOR3 getCameraUp();
+D3DXMATRIX getCameraViewMatrix();
+D3DXMATRIX getCameraProjMatrix();
+
+// Each stores its vector, then rebuilds the view with D3DXMatrixLookAtLH,
+// sets it as the device's view transform and keeps it as the camera's view.
+void setCameraPos(const D3DXVECTOR3& eye);
+void setCameraTarget(const D3DXVECTOR3& target);
+void setCameraUp(const D3DXVECTOR3& up);

@@ -1,0 +1,105 @@
+#include "platform/d3d9/gl_programs.h"
+
+#include <cstdio>
+
+#include "platform/d3d9/ffp_blocks.h"
+#include "platform/d3d9/ffp_glsl.h"
+
+namespace qxd3d9 {
+
+namespace {
+
+GLuint compile(GLenum type, const std::string& source) {
+  GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "d3d9: shader compile failed:\n%s\n%s\n", log, text);
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint buildProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl) {
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexGlsl);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentGlsl);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096];
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "d3d9: program link failed:\n%s\n", log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+ProgramCache::~ProgramCache() {
+  for (auto& [key, program] : fixed_) glDeleteProgram(program);
+  for (auto& [key, program] : user_) glDeleteProgram(program.program);
+}
+
+GLuint ProgramCache::fixedFunction(const FixedFunctionKey& key) {
+  std::string bytes = key.bytes();
+  auto it = fixed_.find(bytes);
+  if (it != fixed_.end()) return it->second;
+  GLuint program = buildProgram(fixedFunctionVertexGlsl(key, nativeDepth_), fixedFunctionFragmentGlsl(key));
+  if (program) {
+    GLuint transforms = glGetUniformBlockIndex(program, "QxTransforms");
+    GLuint fixed = glGetUniformBlockIndex(program, "QxFixed");
+    if (transforms != GL_INVALID_INDEX) glUniformBlockBinding(program, transforms, kTransformBlockBinding);
+    if (fixed != GL_INVALID_INDEX) glUniformBlockBinding(program, fixed, kFixedBlockBinding);
+    glUseProgram(program);
+    for (int i = 0; i < kMaxTextureStages; ++i) {
+      GLint location = glGetUniformLocation(program, ("uStage" + std::to_string(i)).c_str());
+      if (location >= 0) glUniform1i(location, i);
+    }
+  }
+  fixed_.emplace(std::move(bytes), program);
+  return program;
+}
+
+const ShaderProgram& ProgramCache::shaders(const void* vertexShader, const std::string& vertexGlsl,
+                                           const void* pixelShader, const std::string& pixelGlsl) {
+  auto key = std::make_pair(vertexShader, pixelShader);
+  auto it = user_.find(key);
+  if (it != user_.end()) return it->second;
+  ShaderProgram p;
+  p.program = buildProgram(vertexGlsl, pixelGlsl);
+  if (p.program) {
+    glUseProgram(p.program);
+    for (int i = 0; i < 16; ++i) {
+      GLint location = glGetUniformLocation(p.program, ("qx_s" + std::to_string(i)).c_str());
+      if (location >= 0) glUniform1i(location, i);
+    }
+    p.vertexConstantsF = glGetUniformLocation(p.program, "qx_vs_c");
+    p.vertexConstantsI = glGetUniformLocation(p.program, "qx_vs_i");
+    p.vertexConstantsB = glGetUniformLocation(p.program, "qx_vs_b");
+    p.pixelConstantsF = glGetUniformLocation(p.program, "qx_ps_c");
+    p.pixelConstantsI = glGetUniformLocation(p.program, "qx_ps_i");
+    p.pixelConstantsB = glGetUniformLocation(p.program, "qx_ps_b");
+  }
+  return user_.emplace(key, p).first->second;
+}
+
+}  // namespace qxd3d9

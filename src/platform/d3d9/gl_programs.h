@@ -1,0 +1,47 @@
+#pragma once
+// Compiled GL programs: the generated fixed-function ones, cached by key,
+// and those linked from the application's shader objects.
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "platform/d3d9/ffp_key.h"
+
+namespace qxd3d9 {
+
+// Uniform locations of a program linked from shader objects.
+struct ShaderProgram {
+  GLuint program = 0;
+  GLint vertexConstantsF = -1, vertexConstantsI = -1, vertexConstantsB = -1;
+  GLint pixelConstantsF = -1, pixelConstantsI = -1, pixelConstantsB = -1;
+};
+
+class ProgramCache {
+ public:
+  explicit ProgramCache(bool nativeDepth) : nativeDepth_(nativeDepth) {}
+  ProgramCache(const ProgramCache&) = delete;
+  ProgramCache& operator=(const ProgramCache&) = delete;
+  // The GL context must be current.
+  ~ProgramCache();
+
+  // 0 when the generated source fails to build (reported on stderr).
+  GLuint fixedFunction(const FixedFunctionKey& key);
+  // A program of a vertex and pixel shader's GLSL; program 0 on failure.
+  const ShaderProgram& shaders(const void* vertexShader, const std::string& vertexGlsl, const void* pixelShader,
+                               const std::string& pixelGlsl);
+  size_t fixedFunctionCount() const { return fixed_.size(); }
+
+ private:
+  bool nativeDepth_;
+  std::unordered_map<std::string, GLuint> fixed_;
+  std::map<std::pair<const void*, const void*>, ShaderProgram> user_;
+};
+
+// Compiles and links a vertex and a fragment shader; 0 on failure, with the
+// log on stderr.
+GLuint buildProgram(const std::string& vertexGlsl, const std::string& fragmentGlsl);
+
+}  // namespace qxd3d9

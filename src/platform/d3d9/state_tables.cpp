@@ -1,0 +1,219 @@
+#include "platform/d3d9/state_tables.h"
+
+#include <bit>
+#include <cstddef>
+
+namespace qxd3d9 {
+namespace {
+
+constexpr DWORD f2dw(float f) { return std::bit_cast<DWORD>(f); }
+
+struct StateEntry {
+  DWORD value;
+  const char* name;
+  DWORD defaultValue;
+};
+
+#define RS(name, def) {name, #name, def}
+
+constexpr StateEntry kRenderStates[] = {
+    RS(D3DRS_ZENABLE, D3DZB_TRUE),
+    RS(D3DRS_FILLMODE, D3DFILL_SOLID),
+    RS(D3DRS_SHADEMODE, D3DSHADE_GOURAUD),
+    RS(D3DRS_ZWRITEENABLE, TRUE),
+    RS(D3DRS_ALPHATESTENABLE, FALSE),
+    RS(D3DRS_LASTPIXEL, TRUE),
+    RS(D3DRS_SRCBLEND, D3DBLEND_ONE),
+    RS(D3DRS_DESTBLEND, D3DBLEND_ZERO),
+    RS(D3DRS_CULLMODE, D3DCULL_CCW),
+    RS(D3DRS_ZFUNC, D3DCMP_LESSEQUAL),
+    RS(D3DRS_ALPHAREF, 0),
+    RS(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS),
+    RS(D3DRS_DITHERENABLE, FALSE),
+    RS(D3DRS_ALPHABLENDENABLE, FALSE),
+    RS(D3DRS_FOGENABLE, FALSE),
+    RS(D3DRS_SPECULARENABLE, FALSE),
+    RS(D3DRS_FOGCOLOR, 0),
+    RS(D3DRS_FOGTABLEMODE, D3DFOG_NONE),
+    RS(D3DRS_FOGSTART, f2dw(0.0f)),
+    RS(D3DRS_FOGEND, f2dw(1.0f)),
+    RS(D3DRS_FOGDENSITY, f2dw(1.0f)),
+    RS(D3DRS_RANGEFOGENABLE, FALSE),
+    RS(D3DRS_STENCILENABLE, FALSE),
+    RS(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP),
+    RS(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP),
+    RS(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP),
+    RS(D3DRS_STENCILFUNC, D3DCMP_ALWAYS),
+    RS(D3DRS_STENCILREF, 0),
+    RS(D3DRS_STENCILMASK, 0xffffffff),
+    RS(D3DRS_STENCILWRITEMASK, 0xffffffff),
+    RS(D3DRS_TEXTUREFACTOR, 0xffffffff),
+    RS(D3DRS_WRAP0, 0),
+    RS(D3DRS_WRAP1, 0),
+    RS(D3DRS_WRAP2, 0),
+    RS(D3DRS_WRAP3, 0),
+    RS(D3DRS_WRAP4, 0),
+    RS(D3DRS_WRAP5, 0),
+    RS(D3DRS_WRAP6, 0),
+    RS(D3DRS_WRAP7, 0),
+    RS(D3DRS_CLIPPING, TRUE),
+    RS(D3DRS_LIGHTING, TRUE),
+    RS(D3DRS_AMBIENT, 0),
+    RS(D3DRS_FOGVERTEXMODE, D3DFOG_NONE),
+    RS(D3DRS_COLORVERTEX, TRUE),
+    RS(D3DRS_LOCALVIEWER, TRUE),
+    RS(D3DRS_NORMALIZENORMALS, FALSE),
+    RS(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1),
+    RS(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2),
+    RS(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL),
+    RS(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL),
+    RS(D3DRS_VERTEXBLEND, D3DVBF_DISABLE),
+    RS(D3DRS_CLIPPLANEENABLE, 0),
+    RS(D3DRS_POINTSIZE, f2dw(1.0f)),
+    RS(D3DRS_POINTSIZE_MIN, f2dw(1.0f)),
+    RS(D3DRS_POINTSPRITEENABLE, FALSE),
+    RS(D3DRS_POINTSCALEENABLE, FALSE),
+    RS(D3DRS_POINTSCALE_A, f2dw(1.0f)),
+    RS(D3DRS_POINTSCALE_B, f2dw(0.0f)),
+    RS(D3DRS_POINTSCALE_C, f2dw(0.0f)),
+    RS(D3DRS_MULTISAMPLEANTIALIAS, TRUE),
+    RS(D3DRS_MULTISAMPLEMASK, 0xffffffff),
+    RS(D3DRS_PATCHEDGESTYLE, 0),
+    RS(D3DRS_DEBUGMONITORTOKEN, 0),
+    RS(D3DRS_POINTSIZE_MAX, f2dw(64.0f)),
+    RS(D3DRS_INDEXEDVERTEXBLENDENABLE, FALSE),
+    RS(D3DRS_COLORWRITEENABLE, 0xf),
+    RS(D3DRS_TWEENFACTOR, f2dw(0.0f)),
+    RS(D3DRS_BLENDOP, D3DBLENDOP_ADD),
+    RS(D3DRS_POSITIONDEGREE, 3),
+    RS(D3DRS_NORMALDEGREE, 1),
+    RS(D3DRS_SCISSORTESTENABLE, FALSE),
+    RS(D3DRS_SLOPESCALEDEPTHBIAS, 0),
+    RS(D3DRS_ANTIALIASEDLINEENABLE, FALSE),
+    RS(D3DRS_MINTESSELLATIONLEVEL, f2dw(1.0f)),
+    RS(D3DRS_MAXTESSELLATIONLEVEL, f2dw(1.0f)),
+    RS(D3DRS_ADAPTIVETESS_X, f2dw(0.0f)),
+    RS(D3DRS_ADAPTIVETESS_Y, f2dw(0.0f)),
+    RS(D3DRS_ADAPTIVETESS_Z, f2dw(1.0f)),
+    RS(D3DRS_ADAPTIVETESS_W, f2dw(0.0f)),
+    RS(D3DRS_ENABLEADAPTIVETESSELLATION, FALSE),
+    RS(D3DRS_TWOSIDEDSTENCILMODE, FALSE),
+    RS(D3DRS_CCW_STENCILFAIL, D3DSTENCILOP_KEEP),
+    RS(D3DRS_CCW_STENCILZFAIL, D3DSTENCILOP_KEEP),
+    RS(D3DRS_CCW_STENCILPASS, D3DSTENCILOP_KEEP),
+    RS(D3DRS_CCW_STENCILFUNC, D3DCMP_ALWAYS),
+    RS(D3DRS_COLORWRITEENABLE1, 0xf),
+    RS(D3DRS_COLORWRITEENABLE2, 0xf),
+    RS(D3DRS_COLORWRITEENABLE3, 0xf),
+    RS(D3DRS_BLENDFACTOR, 0xffffffff),
+    RS(D3DRS_SRGBWRITEENABLE, 0),
+    RS(D3DRS_DEPTHBIAS, 0),
+    RS(D3DRS_WRAP8, 0),
+    RS(D3DRS_WRAP9, 0),
+    RS(D3DRS_WRAP10, 0),
+    RS(D3DRS_WRAP11, 0),
+    RS(D3DRS_WRAP12, 0),
+    RS(D3DRS_WRAP13, 0),
+    RS(D3DRS_WRAP14, 0),
+    RS(D3DRS_WRAP15, 0),
+    RS(D3DRS_SEPARATEALPHABLENDENABLE, FALSE),
+    RS(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE),
+    RS(D3DRS_DESTBLENDALPHA, D3DBLEND_ZERO),
+    RS(D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD),
+};
+
+constexpr StateEntry kTextureStageStates[] = {
+    RS(D3DTSS_COLOROP, D3DTOP_DISABLE),
+    RS(D3DTSS_COLORARG1, D3DTA_TEXTURE),
+    RS(D3DTSS_COLORARG2, D3DTA_CURRENT),
+    RS(D3DTSS_ALPHAOP, D3DTOP_DISABLE),
+    RS(D3DTSS_ALPHAARG1, D3DTA_TEXTURE),
+    RS(D3DTSS_ALPHAARG2, D3DTA_CURRENT),
+    RS(D3DTSS_BUMPENVMAT00, f2dw(0.0f)),
+    RS(D3DTSS_BUMPENVMAT01, f2dw(0.0f)),
+    RS(D3DTSS_BUMPENVMAT10, f2dw(0.0f)),
+    RS(D3DTSS_BUMPENVMAT11, f2dw(0.0f)),
+    RS(D3DTSS_TEXCOORDINDEX, 0),
+    RS(D3DTSS_BUMPENVLSCALE, f2dw(0.0f)),
+    RS(D3DTSS_BUMPENVLOFFSET, f2dw(0.0f)),
+    RS(D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE),
+    RS(D3DTSS_COLORARG0, D3DTA_CURRENT),
+    RS(D3DTSS_ALPHAARG0, D3DTA_CURRENT),
+    RS(D3DTSS_RESULTARG, D3DTA_CURRENT),
+    RS(D3DTSS_CONSTANT, 0),
+};
+
+constexpr StateEntry kSamplerStates[] = {
+    RS(D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP),
+    RS(D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP),
+    RS(D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP),
+    RS(D3DSAMP_BORDERCOLOR, 0),
+    RS(D3DSAMP_MAGFILTER, D3DTEXF_POINT),
+    RS(D3DSAMP_MINFILTER, D3DTEXF_POINT),
+    RS(D3DSAMP_MIPFILTER, D3DTEXF_NONE),
+    RS(D3DSAMP_MIPMAPLODBIAS, 0),
+    RS(D3DSAMP_MAXMIPLEVEL, 0),
+    RS(D3DSAMP_MAXANISOTROPY, 1),
+    RS(D3DSAMP_SRGBTEXTURE, 0),
+    RS(D3DSAMP_ELEMENTINDEX, 0),
+    RS(D3DSAMP_DMAPOFFSET, 0),
+};
+
+#undef RS
+
+template <size_t N>
+const StateEntry* find(const StateEntry (&table)[N], DWORD value) {
+  for (const StateEntry& e : table)
+    if (e.value == value) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* renderStateName(DWORD state) {
+  const StateEntry* e = find(kRenderStates, state);
+  return e ? e->name : nullptr;
+}
+
+DWORD renderStateDefault(DWORD state, bool autoDepthStencil) {
+  if (state == D3DRS_ZENABLE) return autoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+  const StateEntry* e = find(kRenderStates, state);
+  return e ? e->defaultValue : 0;
+}
+
+const char* textureStageStateName(DWORD type) {
+  const StateEntry* e = find(kTextureStageStates, type);
+  return e ? e->name : nullptr;
+}
+
+DWORD textureStageStateDefault(DWORD stage, DWORD type) {
+  if (stage == 0 && type == D3DTSS_COLOROP) return D3DTOP_MODULATE;
+  if (stage == 0 && type == D3DTSS_ALPHAOP) return D3DTOP_SELECTARG1;
+  if (type == D3DTSS_TEXCOORDINDEX) return stage;
+  const StateEntry* e = find(kTextureStageStates, type);
+  return e ? e->defaultValue : 0;
+}
+
+const char* samplerStateName(DWORD type) {
+  const StateEntry* e = find(kSamplerStates, type);
+  return e ? e->name : nullptr;
+}
+
+DWORD samplerStateDefault(DWORD type) {
+  const StateEntry* e = find(kSamplerStates, type);
+  return e ? e->defaultValue : 0;
+}
+
+int samplerSlot(DWORD sampler) {
+  if (sampler < 16) return static_cast<int>(sampler);
+  if (sampler >= D3DDMAPSAMPLER && sampler <= D3DVERTEXTEXTURESAMPLER3)
+    return 16 + static_cast<int>(sampler - D3DDMAPSAMPLER);
+  return -1;
+}
+
+bool isValidTransformState(DWORD state) {
+  return state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
+         (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) || (state >= 256 && state < 512);
+}
+
+}  // namespace qxd3d9

@@ -1,0 +1,8 @@
+#pragma once
+
+// Starts SDL's video subsystem once; false when no video driver works.
+bool ensureVideo();
+
+// True when windows can be seen: video works and the driver is not one of
+// SDL's headless ones ("offscreen", "dummy").
+bool hasDisplay();

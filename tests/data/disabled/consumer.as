@@ -1,0 +1,3 @@
+// Logs the value it imports.
+import extern float shared = 0;
+void render(float t) { logPrint1f("consumer shared", shared); }

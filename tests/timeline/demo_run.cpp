@@ -1,0 +1,34 @@
+#include "demo_run.h"
+
+#include "scriptlib/scene_values.h"
+#include "timeline/frame_driver.h"
+#include "timeline/frame_services.h"
+
+DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixture), timeline(host)
+{
+    frameServices = renderStateFrameServices();
+    if (recordBrackets) {
+        frameServices.syncDeviceStates = [] { FixtureSession::record("sync"); };
+        frameServices.pushAllDeviceStates = [] { FixtureSession::record("push"); };
+        frameServices.popAllDeviceStates = [] { FixtureSession::record("pop"); };
+    }
+    resetFrameDriver();
+    curveValue.clear();
+    timeTagTable.clear();
+}
+
+DemoRun::~DemoRun()
+{
+    frameServices = renderStateFrameServices();
+}
+
+void DemoRun::prepare()
+{
+    ::prepare(timeline);
+}
+
+void DemoRun::frame(float seconds)
+{
+    host.currentTime = seconds;
+    renderFrame(timeline);
+}
