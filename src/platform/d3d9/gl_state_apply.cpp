@@ -83,8 +83,9 @@ GLint addressMode(DWORD mode, bool mirrorClamp) {
 }  // namespace
 
 void GLDevice::applyRenderTargets() {
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+  // The draw framebuffer stays bound: copies and presentation rebind it.
   if (!(state_.dirty & kDirtyRenderTargets)) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
   GLenum buffers[kMaxRenderTargets];
   for (int i = 0; i < kMaxRenderTargets; ++i) {
     Surface9* rt = state_.renderTargets[i];
@@ -269,19 +270,25 @@ void GLDevice::applyTextures() {
   while (dirty) {
     int slot = __builtin_ctz(dirty);
     dirty &= dirty - 1;
-    DeviceObject* object = state_.textures[slot].object;
+    const BoundTexture& bound = state_.textures[slot];
+    DeviceObject* object = bound.object;
     TextureKind kind = TextureKind::None;
     if (object) {
       ImageSet* images = nullptr;
-      if (auto* t = dynamic_cast<Texture9*>(object)) {
-        images = &t->images();
-        kind = TextureKind::Texture2D;
-      } else if (auto* c = dynamic_cast<CubeTexture9*>(object)) {
-        images = &c->images();
-        kind = TextureKind::Cube;
-      } else if (auto* v = dynamic_cast<VolumeTexture9*>(object)) {
-        images = &v->images();
-        kind = TextureKind::Volume;
+      switch (bound.texture->GetType()) {
+        case D3DRTYPE_TEXTURE:
+          images = &static_cast<Texture9*>(bound.texture)->images();
+          kind = TextureKind::Texture2D;
+          break;
+        case D3DRTYPE_CUBETEXTURE:
+          images = &static_cast<CubeTexture9*>(bound.texture)->images();
+          kind = TextureKind::Cube;
+          break;
+        case D3DRTYPE_VOLUMETEXTURE:
+          images = &static_cast<VolumeTexture9*>(bound.texture)->images();
+          kind = TextureKind::Volume;
+          break;
+        default: break;
       }
       if (images) {
         GpuTexture& t = gpuTextureOf(*object, *images, kind, context_);
