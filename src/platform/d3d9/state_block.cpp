@@ -9,14 +9,15 @@ namespace qxd3d9 {
 
 namespace {
 
-template <class T>
-void holdReference(T* object) {
-  if (object) object->AddRef();
-}
-
-template <class T>
-void dropReference(T* object) {
-  if (object) object->Release();
+// Calls f(object) for every object a saved state binds (nulls included).
+template <class F>
+void forEachBinding(DeviceState& s, F f) {
+  for (BoundTexture& t : s.textures) f(t.texture);
+  for (StreamBinding& b : s.streams) f(b.buffer);
+  f(s.indices);
+  f(s.declaration);
+  f(s.vertexShader);
+  f(s.pixelShader);
 }
 
 }  // namespace
@@ -27,24 +28,18 @@ StateBlock9::~StateBlock9() { releaseBindings(); }
 
 void StateBlock9::releaseBindings() {
   if (!saved_) return;
-  for (BoundTexture& t : saved_->textures) dropReference(t.texture);
-  for (StreamBinding& s : saved_->streams) dropReference(s.buffer);
-  dropReference(saved_->indices);
-  dropReference(saved_->declaration);
-  dropReference(saved_->vertexShader);
-  dropReference(saved_->pixelShader);
+  forEachBinding(*saved_, [](auto* object) {
+    if (object) object->Release();
+  });
 }
 
 HRESULT StateBlock9::Capture() {
   if (!device()) return D3DERR_INVALIDCALL;
   releaseBindings();
   saved_ = std::make_unique<DeviceState>(device()->state());
-  for (BoundTexture& t : saved_->textures) holdReference(t.texture);
-  for (StreamBinding& s : saved_->streams) holdReference(s.buffer);
-  holdReference(saved_->indices);
-  holdReference(saved_->declaration);
-  holdReference(saved_->vertexShader);
-  holdReference(saved_->pixelShader);
+  forEachBinding(*saved_, [](auto* object) {
+    if (object) object->AddRef();
+  });
   // Render targets are not part of a state block.
   for (Surface9*& rt : saved_->renderTargets) rt = nullptr;
   saved_->depthStencil = nullptr;
