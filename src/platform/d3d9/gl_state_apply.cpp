@@ -323,17 +323,18 @@ bool GLDevice::applyProgram() {
   }
   if ((state_.dirty & (kDirtyShaderKey | kDirtyShaders)) || usingShaderObjects_ || !currentProgram_) {
     FixedFunctionKey key = buildFixedFunctionKey(state_, stageKinds_);
-    GLuint program = programs_->fixedFunction(key);
-    if (!program) return false;
-    if (program != currentProgram_) {
-      glUseProgram(program);
-      currentProgram_ = program;
+    FixedProgram& program = programs_->fixedFunction(key);
+    if (!program.program) return false;
+    if (program.program != currentProgram_) {
+      glUseProgram(program.program);
+      currentProgram_ = program.program;
       int matrices = key.pretransformed ? 1 : key.blendWeights + 1;
       bool normals = key.hasNormal && !key.pretransformed;
       if (matrices > worldMatrices_ || (normals && !needsNormals_)) state_.dirty |= kDirtyTransforms;
       worldMatrices_ = matrices;
       needsNormals_ = normals;
     }
+    fixedProgram_ = &program;
     usingShaderObjects_ = false;
     state_.dirty &= ~(kDirtyShaderKey | kDirtyShaders);
   }
@@ -360,8 +361,22 @@ void GLDevice::applyConstants() {
   }
   if (state_.dirty & kDirtyTransforms) {
     fillTransformBlock(state_, worldMatrices_, needsNormals_, &transformBlock_);
-    uniforms_.push(kTransformBlockBinding, &transformBlock_, sizeof transformBlock_);
+    ++transformSerial_;
     state_.dirty &= ~kDirtyTransforms;
+  }
+  // Each program keeps its own uniform values: send the transforms to the
+  // current one when it has not seen the latest.
+  FixedProgram& p = *fixedProgram_;
+  if (p.transformSerial != transformSerial_) {
+    const TransformBlock& t = transformBlock_;
+    if (p.worldView >= 0) glUniformMatrix4fv(p.worldView, worldMatrices_, GL_FALSE, t.worldView[0]);
+    if (p.normalMatrix >= 0 && needsNormals_)
+      glUniformMatrix4fv(p.normalMatrix, worldMatrices_, GL_FALSE, t.normalMatrix[0]);
+    if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, t.projection);
+    if (p.pixelFixup >= 0) glUniform4fv(p.pixelFixup, 1, t.pixelFixup);
+    if (p.viewportScale >= 0) glUniform4fv(p.viewportScale, 1, t.viewportScale);
+    if (p.depthMap >= 0) glUniform4fv(p.depthMap, 1, t.depthMap);
+    p.transformSerial = transformSerial_;
   }
   if (state_.dirty & kDirtyFixedConstants) {
     fillFixedBlock(state_, &fixedBlock_);
