@@ -3,6 +3,7 @@
 // goes in at its place in this table.
 #include "script/registration_steps.h"
 
+#include "audio/music_registration.h"
 #include "script/script_trace.h"
 #include "scriptlib/script_math.h"
 #include "scriptlib/script_string.h"
@@ -20,7 +21,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
     // render state, camera, lights, materials
     // post-processing
     // physics
-    // music
+    initMusic,              // music
     // arrayTexture
     registerHostFunctions,  // testDebug and the trace functions
     registerScriptUtils,    // scene, log, time, random and math functions
