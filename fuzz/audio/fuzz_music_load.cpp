@@ -2,6 +2,7 @@
 // or a channel that plays. A bounded slice is mixed offline so the decoders
 // run, not only the probes.
 
+#include "audio/music_playback.h"
 #include "audio/music_state.h"
 #include "database/data_handler_bass_music.h"
 #include "platform/bass/bass.h"
@@ -14,39 +15,23 @@
 #include <vector>
 
 namespace {
-
 constexpr DWORD kFramesPerInput = 4410; // 0.1 s
-
-bool startOfflineSession()
-{
-    BASS_QX_SetOfflineOutput(TRUE);
-    return BASS_Init(0, 44100, 0, nullptr, nullptr) != FALSE;
 }
-
-void freeChannel()
-{
-    if (musicState.isStream)
-        BASS_StreamFree(musicState.channel);
-    else
-        BASS_MusicFree(musicState.channel);
-    delete[] musicState.fileCopy;
-    musicState.fileCopy = nullptr;
-    musicState.channel = 0;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool ready = startOfflineSession();
-    if (!ready || size == 0 || size > (1u << 22))
+    static const bool offline = BASS_QX_SetOfflineOutput(TRUE) != FALSE;
+    if (!offline || size == 0 || size > (1u << 22))
         return 0;
+    if (!BASS_Init(0, 44100, 0, nullptr, nullptr))
+        std::abort();
     QXDataHandler_BassMusic handler;
     void* resource = nullptr;
     std::string error;
     if (!handler.load(data, static_cast<int>(size), &resource, error)) {
         if (error != "BASS load error" || resource != nullptr || musicState.fileCopy != nullptr)
             std::abort();
+        BASS_Free();
         return 0;
     }
     if (resource == nullptr || *static_cast<int*>(resource) != static_cast<int>(musicState.channel))
@@ -59,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<float> fft(1024);
     BASS_ChannelGetData(musicState.channel, fft.data(), BASS_DATA_FFT2048);
     BASS_ChannelSetPosition(musicState.channel, BASS_ChannelSeconds2Bytes(musicState.channel, 0.05));
-    freeChannel();
+    runMusicStopSequence();
     return 0;
 }

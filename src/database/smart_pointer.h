@@ -21,17 +21,13 @@ public:
         return *this;
     }
 
-    ~QXSmartPointer() override
-    {
-        if (dropLastReference(counter) && owner)
-            Destruct<T>::destroy(object);
-        object = nullptr;
-        counter = nullptr;
-        owner = false;
-    }
+    ~QXSmartPointer() override { release(); }
 
+    // Binds to a resource; a handle that was bound lets go of its old one
+    // first, so reusing a handle for a new load leaks nothing.
     void init(void* newObject, int32_t* newCounter, bool newOwner) override
     {
+        release();
         object = static_cast<T*>(newObject);
         counter = newCounter;
         owner = newOwner;
@@ -61,5 +57,15 @@ public:
         counter = typed ? typed->counter : nullptr;
         owner = typed ? typed->owner : false;
         addReference(counter);
+    }
+
+private:
+    void release()
+    {
+        if (dropLastReference(counter) && owner)
+            Destruct<T>::destroy(object);
+        object = nullptr;
+        counter = nullptr;
+        owner = false;
     }
 };

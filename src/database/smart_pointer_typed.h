@@ -19,16 +19,12 @@ public:
         return *this;
     }
 
-    ~QXSmartPointerTyped() override
-    {
-        if (dropLastReference(counter))
-            delete[] object;
-        object = nullptr;
-        counter = nullptr;
-    }
+    ~QXSmartPointerTyped() override { release(); }
 
+    // Binds to a buffer, letting go of a previous one first.
     void init(void* newObject, int32_t* newCounter, bool) override
     {
+        release();
         object = static_cast<T*>(newObject);
         counter = newCounter;
         addReference(counter);
@@ -54,5 +50,14 @@ public:
         object = sourceObject;
         counter = typed ? typed->counter : nullptr;
         addReference(counter);
+    }
+
+private:
+    void release()
+    {
+        if (dropLastReference(counter))
+            delete[] object;
+        object = nullptr;
+        counter = nullptr;
     }
 };

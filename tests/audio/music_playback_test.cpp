@@ -6,6 +6,9 @@
 #include "audio/music_state.h"
 #include "audio/music_syncs.h"
 #include "audio/music_test_env.h"
+#include "database/data_handler_raw.h"
+#include "database/null_destruct.h"
+#include "database/smart_pointer.h"
 #include "platform/bass/bass.h"
 #include "scriptlib/scene_values.h"
 
@@ -87,6 +90,18 @@ TEST_F(MusicPlayback, FailuresReportAndNeitherPlayNorResync)
         EXPECT_EQ(clockResyncRequested, 0);
         EXPECT_EQ(logged, std::vector<std::string> {c.message});
     }
+
+    // A name another loader registered binds without the music handler
+    // running: there is no channel, so it is reported instead of played.
+    QXDataHandler_Raw raw;
+    QXSmartPointer<char, NullDestruct> bytes;
+    std::string error;
+    ASSERT_TRUE(currentDatabase->loadData("song.mod", raw, bytes, 0, error)) << error;
+    logged.clear();
+    startMusic("song.mod");
+    EXPECT_EQ(musicState.channel, 0u);
+    EXPECT_EQ(clockResyncRequested, 0);
+    EXPECT_EQ(logged, std::vector<std::string> {"Error loading music (song.mod)"});
 
     // A library that cannot be initialised (here: already initialised
     // behind the music's back) plays nothing either.

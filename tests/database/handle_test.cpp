@@ -42,6 +42,19 @@ TEST(Handle, InitCloneAndReleaseShareOneCount)
     EXPECT_EQ(Tracked::alive, 0);
 }
 
+TEST(Handle, InitOnABoundHandleLetsGoOfTheOldResource)
+{
+    Tracked::alive = 0;
+    int32_t oldCount = 0, newCount = 0;
+    TrackedHandle handle;
+    handle.init(new Tracked("old"), &oldCount, true);
+    handle.init(new Tracked("new"), &newCount, true);
+    EXPECT_EQ(oldCount, 0);
+    EXPECT_EQ(newCount, 1);
+    EXPECT_EQ(Tracked::alive, 1);
+    EXPECT_EQ(handle.object->text, "new");
+}
+
 TEST(Handle, LastReleaseAppliesEachPolicyOnlyForOwners)
 {
     FakeComObject com;

@@ -55,6 +55,13 @@ TEST(QxpackTool, BadInputGetsAMessageAndAFailureStatus)
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(readBytes("output.txt").find("create"), std::string::npos);
 
+    // Packing into the packed folder leaves the old pack out.
+    writeBytes("self/a.txt", "a");
+    ASSERT_EQ(run("create self/demo.dat self"), 0);
+    ASSERT_EQ(run("create self/demo.dat self"), 0);
+    ASSERT_EQ(run("list self/demo.dat"), 0);
+    EXPECT_EQ(readBytes("output.txt").find("demo.dat"), std::string::npos) << readBytes("output.txt");
+
     // A pack whose last block is cut: verify names the damage.
     writeBytes("in/a.txt", "aaaa");
     writeBytes("in/b.txt", "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");

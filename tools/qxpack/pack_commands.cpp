@@ -52,7 +52,7 @@ int runCreate(const std::string& outPath, const std::string& folder, bool backsl
     std::vector<PackItem> items;
     std::vector<std::string> skipped;
     std::string error;
-    if (!collectFolder(folder, backslash, items, skipped, error))
+    if (!collectFolder(folder, backslash, items, skipped, error, outPath))
         return failWith(error);
     for (const auto& name : skipped)
         std::fprintf(stderr, "qxpack: skipping empty file %s (the player refuses empty files)\n", name.c_str());

@@ -147,9 +147,11 @@ bool writePack(const std::string& path, const std::vector<PackItem>& items, cons
 }
 
 bool collectFolder(const std::string& folder, bool backslash, std::vector<PackItem>& items,
-                   std::vector<std::string>& skipped, std::string& error)
+                   std::vector<std::string>& skipped, std::string& error, const std::string& exclude)
 {
     std::error_code failure;
+    std::error_code ignored;
+    const fs::path excluded = exclude.empty() ? fs::path() : fs::weakly_canonical(exclude, ignored);
     if (!fs::is_directory(folder, failure)) {
         error = "not a folder: " + folder;
         return false;
@@ -157,6 +159,8 @@ bool collectFolder(const std::string& folder, bool backslash, std::vector<PackIt
     fs::recursive_directory_iterator it(folder, fs::directory_options::follow_directory_symlink, failure);
     for (; !failure && it != fs::recursive_directory_iterator(); it.increment(failure)) {
         if (!it->is_regular_file(failure))
+            continue;
+        if (!excluded.empty() && fs::weakly_canonical(it->path(), ignored) == excluded)
             continue;
         std::string name = it->path().lexically_relative(folder).generic_string();
         if (backslash)

@@ -40,6 +40,6 @@ bool writePack(const std::string& path, const std::vector<PackItem>& items, cons
 // Every non-empty regular file below folder, named by its path relative to
 // folder with '/' or, when backslash is set, '\' between components; sorted
 // by name. Empty files are skipped (the player refuses them) and noted in
-// skipped.
+// skipped. The file at exclude (the pack being written) is left out.
 bool collectFolder(const std::string& folder, bool backslash, std::vector<PackItem>& items,
-                   std::vector<std::string>& skipped, std::string& error);
+                   std::vector<std::string>& skipped, std::string& error, const std::string& exclude = {});

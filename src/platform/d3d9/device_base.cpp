@@ -410,7 +410,7 @@ HRESULT DeviceBase::SetRenderTarget(DWORD index, IDirect3DSurface9* renderTarget
     // Setting render target 0 resets the viewport and scissor to the whole target.
     state_.viewport = D3DVIEWPORT9{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
     state_.scissor = RECT{0, 0, LONG(surface->width()), LONG(surface->height())};
-    state_.dirty |= kDirtyViewport | kDirtyScissor | kDirtyShaderKey;
+    state_.dirty |= kDirtyViewport | kDirtyScissor | kDirtyTransforms;
   }
   state_.dirty |= kDirtyRenderTargets;
   return D3D_OK;

@@ -284,12 +284,15 @@ HRESULT DeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   }
   BoundTexture& bound = state_.textures[slot];
   if (bound.object == object) return D3D_OK;
+  // The generated programs depend on the kind of texture only.
+  DWORD oldType = bound.texture ? DWORD(bound.texture->GetType()) : 0;
+  DWORD newType = texture ? DWORD(texture->GetType()) : 0;
+  if (oldType != newType) state_.dirty |= kDirtyShaderKey;
   if (object) object->bind();
   DeviceObject* old = bound.object;
   bound = BoundTexture{texture, object};
   if (old) old->unbind();
   state_.dirtyTextures |= 1u << slot;
-  state_.dirty |= kDirtyShaderKey;
   return D3D_OK;
 }
 

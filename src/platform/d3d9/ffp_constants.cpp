@@ -26,12 +26,14 @@ void colorToFloats(D3DCOLOR color, float out[4]) {
       float(color >> 24) / 255.0f);
 }
 
-void fillTransformBlock(const DeviceState& state, TransformBlock* b) {
-  for (int i = 0; i < 4; ++i) {
+void fillTransformBlock(const DeviceState& state, int worldMatrices, bool normals, TransformBlock* b) {
+  for (int i = 0; i < worldMatrices && i < 4; ++i) {
     D3DMATRIX worldView = matrixMultiply(state.world[i], state.view);
-    D3DMATRIX normal = matrixTranspose(matrixInverse(worldView));
     std::memcpy(b->worldView[i], &worldView, sizeof worldView);
-    std::memcpy(b->normalMatrix[i], &normal, sizeof normal);
+    if (normals) {
+      D3DMATRIX normal = matrixTranspose(matrixInverse(worldView));
+      std::memcpy(b->normalMatrix[i], &normal, sizeof normal);
+    }
   }
   std::memcpy(b->projection, &state.projection, sizeof state.projection);
   const D3DVIEWPORT9& vp = state.viewport;

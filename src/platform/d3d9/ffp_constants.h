@@ -7,7 +7,10 @@
 
 namespace qxd3d9 {
 
-void fillTransformBlock(const DeviceState& state, TransformBlock* block);
+// Fills the first `worldMatrices` world-view matrices, and their normal
+// matrices when `normals` is set (the rest keep older values the program
+// does not read).
+void fillTransformBlock(const DeviceState& state, int worldMatrices, bool normals, TransformBlock* block);
 void fillFixedBlock(const DeviceState& state, FixedBlock* block);
 
 // D3DCOLOR (ARGB) as red, green, blue, alpha floats 0..1.

@@ -15,6 +15,7 @@
 #include "platform/d3d9/ffp_key.h"
 #include "platform/d3d9/gl_context.h"
 #include "platform/d3d9/gl_programs.h"
+#include "platform/d3d9/gl_uniform_ring.h"
 
 namespace qxd3d9 {
 
@@ -70,12 +71,15 @@ class GLDevice final : public DeviceBase {
   GLuint drawFbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
   GLuint vao_ = 0;
   GLuint userVertexBuffer_ = 0, userIndexBuffer_ = 0;
-  GLuint transformUbo_ = 0, fixedUbo_ = 0;
+  UniformRing uniforms_;
   GLuint samplers_[16] = {};
   GLuint currentProgram_ = 0;
   bool usingShaderObjects_ = false;
   uint32_t enabledAttributes_ = 0;
   TextureKind stageKinds_[kMaxTextureStages] = {};
+  // What the current fixed-function program reads of the transform block.
+  int worldMatrices_ = 1;
+  bool needsNormals_ = false;
   TransformBlock transformBlock_{};
   FixedBlock fixedBlock_{};
 };

@@ -1,0 +1,138 @@
+#include "direct_gl_frame.h"
+
+#include <cstdio>
+
+#include "frame_scene.h"
+
+namespace bench {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 5) in vec4 color;
+layout(location = 7) in vec2 uv;
+uniform mat4 world;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  gl_Position = world * vec4(position, 1.0);
+  gl_Position.y = -gl_Position.y;
+  vColor = color;
+  vUv = uv;
+})";
+
+const char* kFragment = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D tex;
+out vec4 fragColor;
+void main() { fragColor = texture(tex, vUv) * vColor; })";
+
+GLuint compile(GLenum type, const char* text) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  return s;
+}
+
+}  // namespace
+
+bool DirectGLFrame::create() {
+  window_ = SDL_CreateWindow("direct", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window_) return false;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return false;
+  SDL_GL_MakeCurrent(window_, context_);
+  program_ = glCreateProgram();
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  glUseProgram(program_);
+  worldLocation_ = glGetUniformLocation(program_, "world");
+  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+  glVertexAttribPointer(5, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                        reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+  glVertexAttribPointer(7, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(5);
+  glEnableVertexAttribArray(7);
+
+  const unsigned texels[2][4] = {{0xffffffffu, 0xff808080u, 0xff808080u, 0xffffffffu},
+                                 {0x80ff0000u, 0x8000ff00u, 0x800000ffu, 0x80ffffffu}};
+  glGenTextures(2, textures_);
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, textures_[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels[i]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  }
+  glGenTextures(1, &color_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTargetSize, kTargetSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glGenTextures(1, &depth_);
+  glBindTexture(GL_TEXTURE_2D, depth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kTargetSize, kTargetSize, 0, GL_DEPTH_STENCIL,
+               GL_UNSIGNED_INT_24_8, nullptr);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+  glViewport(0, 0, kTargetSize, kTargetSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  return true;
+}
+
+DirectGLFrame::~DirectGLFrame() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteTextures(2, textures_);
+    glDeleteTextures(1, &color_);
+    glDeleteTextures(1, &depth_);
+    glDeleteFramebuffers(1, &fbo_);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void DirectGLFrame::draw() {
+  SDL_GL_MakeCurrent(window_, context_);
+  glClearColor(0, 0, 0.25f, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (int i = 0; i < kDraws; ++i) {
+    float m[16];
+    worldMatrix(i, m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_[i & 1]);
+    if (i & 2)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
+    glUniformMatrix4fv(worldLocation_, 1, GL_FALSE, m);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  frame_.resize(size_t(kTargetSize) * kTargetSize * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
+}
+
+}  // namespace bench

@@ -1,0 +1,27 @@
+#pragma once
+// The same frame as hand-written GL 3.3 on a context of its own: one
+// program, one VAO, a uniform per draw, direct state calls.
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace bench {
+
+class DirectGLFrame {
+ public:
+  bool create();
+  ~DirectGLFrame();
+  void draw();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0, color_ = 0, depth_ = 0;
+  GLuint textures_[2] = {};
+  GLint worldLocation_ = -1;
+  std::vector<unsigned char> frame_;
+};
+
+}  // namespace bench

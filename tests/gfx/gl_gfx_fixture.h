@@ -1,0 +1,46 @@
+#pragma once
+// The headless GL device of the Direct3D 9 tests, installed as the
+// process-wide device, with a 64 x 64 screen and fresh, synchronised state stacks.
+
+#include "d3d9/gl_fixture.h"
+#include "gfx/state_stacks.h"
+#include "gfx/texture_handles.h"
+#include "script/script_device.h"
+
+class GLGfxTest : public GLDeviceTest {
+protected:
+    void SetUp() override
+    {
+        GLDeviceTest::SetUp();
+        if (IsSkipped() || !device)
+            return;
+        ::device = device;
+        delete deviceStates;
+        deviceStates = nullptr;
+        createDeviceStates();
+        syncDeviceStates();
+        device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    }
+    void TearDown() override
+    {
+        ::device = nullptr;
+        GLDeviceTest::TearDown();
+    }
+
+    // A handle owning a managed A8R8G8B8 texture filled with colour(x, y).
+    template <class F>
+    TextureHandle texture(UINT width, UINT height, F colour)
+    {
+        return ownedHandle<TextureHandle>(makeTexture(width, height, colour));
+    }
+
+    // Draws the pre-transformed rectangle with the texture on stage 0.
+    void drawTextured(IDirect3DBaseTexture9* texture, float x0, float y0, float x1, float y1)
+    {
+        device->SetTexture(0, texture);
+        drawRect(x0, y0, x1, y1, 0xFFFFFFFF);
+    }
+
+    static Rgba rgb(D3DCOLOR c) { return {int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255), 255}; }
+};
