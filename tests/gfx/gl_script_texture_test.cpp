@@ -1,23 +1,9 @@
 // A scriplet fills a 4 x 2 texture, renders it into a render target through
 // renderToTexture, and the target is shown as an overlay: probed on the GL device.
-#include "app/runtime_values.h"
 #include "gfx/gl_gfx_fixture.h"
-#include "gfx/texture_blend_ops.h"
 #include "script/script_test_support.h"
 
-namespace {
-
-class GLScriptTextureTest : public GLGfxTest {
-protected:
-    void SetUp() override
-    {
-        GLGfxTest::SetUp();
-        screenWidth = screenHeight = int(kSize);
-        textureOp_null();
-    }
-};
-
-}  // namespace
+using GLScriptTextureTest = GLTextureFixture;
 
 TEST_F(GLScriptTextureTest, FilledTextureRenderedIntoATargetAndShownAsOverlay)
 {
