@@ -130,8 +130,9 @@ void DirectGLFrame::draw() {
     glUniformMatrix4fv(worldLocation_, 1, GL_FALSE, m);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   }
-  unsigned char pixel[4];
-  glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  frame_.resize(size_t(kTargetSize) * kTargetSize * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
 }
 
 }  // namespace bench

@@ -5,6 +5,8 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <vector>
+
 namespace bench {
 
 class DirectGLFrame {
@@ -19,6 +21,7 @@ class DirectGLFrame {
   GLuint program_ = 0, vao_ = 0, vbo_ = 0, fbo_ = 0, color_ = 0, depth_ = 0;
   GLuint textures_[2] = {};
   GLint worldLocation_ = -1;
+  std::vector<unsigned char> frame_;
 };
 
 }  // namespace bench

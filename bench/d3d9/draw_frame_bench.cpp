@@ -78,9 +78,8 @@ class LayerFrame {
       device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
     }
     device_->EndScene();
-    std::vector<BYTE> rgba;
     UINT w, h;
-    qxReadBackBuffer(device_, &rgba, &w, &h);  // waits for the frame, as glReadPixels does below
+    qxReadBackBuffer(device_, &frame_, &w, &h);  // waits for the frame, as the direct path's read-back
   }
 
  private:
@@ -89,6 +88,7 @@ class LayerFrame {
   IDirect3DDevice9* device_ = nullptr;
   IDirect3DVertexBuffer9* vb_ = nullptr;
   IDirect3DTexture9* textures_[2] = {};
+  std::vector<BYTE> frame_;
 };
 
 LayerFrame* layer = nullptr;

@@ -1,6 +1,5 @@
 // Setting, reading, merging and sharing scriplet parameters by name.
-#include <cstdio>
-
+#include "script/float_text.h"
 #include "script/script_engine_host.h"
 
 namespace {
@@ -99,7 +98,7 @@ bool ScriptEngineHost::getParameterFloat(const std::string& name, const std::str
     if (!getParameterText(name, parameterName, text))
         return false;
     float parsed = 0.0f;
-    if (std::sscanf(text.c_str(), "%f", &parsed) == 1)
+    if (parseFloatText(text, parsed))
         value = parsed;
     return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "script/float_text.h"
+#include "script/same_text.h"
 #include "script/script_engine_host.h"
 
 namespace {
@@ -15,17 +17,39 @@ struct Float3 {
     float x, y, z;
 };
 
-// The type id a parameter type binds to on this engine; negative when the
-// type does not bind (unknown word, or the script type is not registered).
-int expectedTypeId(asIScriptEngine* engine, const std::string& type)
+ParameterBinding classify(const ScripletParameter& parameter)
 {
-    if (type == "float")
+    if (parameter.name == "script_object")
+        return ParameterBinding::scriptObject;
+    if (parameter.type == "float")
+        return ParameterBinding::floatValue;
+    if (parameter.type == "color")
+        return ParameterBinding::colorValue;
+    if (parameter.type == "vector3")
+        return ParameterBinding::vector3Value;
+    if (parameter.type == "string")
+        return ParameterBinding::stringValue;
+    if (parameter.type == "enum")
+        return ParameterBinding::enumValue;
+    return ParameterBinding::unbound;
+}
+
+// The type id a parameter binds to on this engine; negative when it does
+// not bind (unknown type word, or the script type is not registered).
+int expectedTypeId(asIScriptEngine* engine, const ScripletParameter& parameter)
+{
+    switch (parameter.binding) {
+    case ParameterBinding::floatValue:
         return asTYPEID_FLOAT;
-    if (type == "enum")
+    case ParameterBinding::enumValue:
         return asTYPEID_INT32;
-    if (type == "color" || type == "vector3" || type == "string")
-        return engine->GetTypeIdByDecl(type.c_str());
-    return -1;
+    case ParameterBinding::colorValue:
+    case ParameterBinding::vector3Value:
+    case ParameterBinding::stringValue:
+        return engine->GetTypeIdByDecl(parameter.type.c_str());
+    default:
+        return -1;
+    }
 }
 
 // Looks the global up once. A global of another type than the parameter's
@@ -36,13 +60,13 @@ void resolveGlobal(ScripletParameter& parameter, CompiledScriplet& record, asISc
     if (index >= 0) {
         int typeId = 0;
         module->GetGlobalVar(static_cast<asUINT>(index), nullptr, nullptr, &typeId);
-        const int expected = expectedTypeId(record.engine, parameter.type);
+        const int expected = expectedTypeId(record.engine, parameter);
         if (expected < 0 || typeId != expected)
             index = asNO_GLOBAL_VAR;
     }
     // Any negative other than -1 means "looked up, not found".
     parameter.globalVarId = index < 0 ? asNO_GLOBAL_VAR : index;
-    if (index < 0 && parameter.type == "float")
+    if (index < 0 && parameter.binding == ParameterBinding::floatValue)
         parameter.unresolved = true;
 }
 
@@ -61,27 +85,38 @@ template <typename T>
 bool unchangedSinceSync(const ScripletParameter& parameter, const T& value)
 {
     return parameter.syncedValid && std::memcmp(parameter.syncedValue, &value, sizeof(T)) == 0 &&
-           parameter.syncedText == parameter.valueText;
+           sameText(parameter.syncedText, parameter.valueText);
 }
 
 void pushValue(ScripletParameter& parameter, void* address)
 {
     const char* text = parameter.valueText.c_str();
-    if (parameter.type == "float") {
+    switch (parameter.binding) {
+    case ParameterBinding::floatValue: {
         float value = 0.0f;
-        if (std::sscanf(text, "%f", &value) == 1) {
+        if (parseFloatText(parameter.valueText, value)) {
             *static_cast<float*>(address) = value;
             remember(parameter, value);
         }
-    } else if (parameter.type == "color" || parameter.type == "vector3") {
+        break;
+    }
+    case ParameterBinding::colorValue:
+    case ParameterBinding::vector3Value: {
         // Colour alpha is never written; unparsed components keep their value.
         auto* v = static_cast<Float3*>(address);
         std::sscanf(text, "%f %f %f", &v->x, &v->y, &v->z);
-    } else if (parameter.type == "string") {
+        break;
+    }
+    case ParameterBinding::stringValue:
         *static_cast<std::string*>(address) = parameter.valueText;
-    } else if (parameter.type == "enum") {
+        break;
+    case ParameterBinding::enumValue: {
         const auto [entry, added] = parameter.enumValues.try_emplace(parameter.valueText, 0);
         *static_cast<int*>(address) = entry->second;
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -89,26 +124,28 @@ void pushValue(ScripletParameter& parameter, void* address)
 bool pullValue(ScripletParameter& parameter, const void* address)
 {
     char formatted[160];
-    if (parameter.type == "float") {
+    switch (parameter.binding) {
+    case ParameterBinding::floatValue: {
         const float value = *static_cast<const float*>(address);
         if (unchangedSinceSync(parameter, value))
             return false;
         float old = 0.0f;
-        const bool parsed = std::sscanf(parameter.valueText.c_str(), "%f", &old) == 1;
+        const bool parsed = parseFloatText(parameter.valueText, old);
         // 0 -> nonzero divides to infinity (a change); 0 -> 0 gives NaN (none).
         if (parsed && !(std::fabs((static_cast<double>(value) - old) / old) > 1e-8)) {
             remember(parameter, value);
             return false;
         }
-        std::snprintf(formatted, sizeof formatted, "%f", static_cast<double>(value));
-        parameter.valueText = formatted;
+        parameter.valueText = formatFloatText(value);
         return true;
     }
-    if (parameter.type == "color" || parameter.type == "vector3") {
+    case ParameterBinding::colorValue:
+    case ParameterBinding::vector3Value: {
         const Float3 value = *static_cast<const Float3*>(address);
         if (unchangedSinceSync(parameter, value))
             return false;
-        std::snprintf(formatted, sizeof formatted, parameter.type == "color" ? "%.3f %.3f %.3f" : "%f %f %f",
+        const bool isColor = parameter.binding == ParameterBinding::colorValue;
+        std::snprintf(formatted, sizeof formatted, isColor ? "%.3f %.3f %.3f" : "%f %f %f",
                       static_cast<double>(value.x), static_cast<double>(value.y), static_cast<double>(value.z));
         const bool changed = parameter.valueText != formatted;
         if (changed)
@@ -116,14 +153,14 @@ bool pullValue(ScripletParameter& parameter, const void* address)
         remember(parameter, value);
         return changed;
     }
-    if (parameter.type == "string") {
+    case ParameterBinding::stringValue: {
         const auto& value = *static_cast<const std::string*>(address);
-        if (value == parameter.valueText)
+        if (sameText(value, parameter.valueText))
             return false;
         parameter.valueText = value;
         return true;
     }
-    if (parameter.type == "enum") {
+    case ParameterBinding::enumValue: {
         const int value = *static_cast<const int*>(address);
         if (unchangedSinceSync(parameter, value))
             return false;
@@ -137,7 +174,9 @@ bool pullValue(ScripletParameter& parameter, const void* address)
         remember(parameter, value);
         return changed;
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -149,7 +188,9 @@ void ScriptEngineHost::syncParameters(CompiledScriplet& record, SyncDirection di
     bool anyUnresolved = false;
 
     for (ScripletParameter& parameter : record.parameters) {
-        if (parameter.detached || parameter.name == "script_object")
+        if (parameter.binding == ParameterBinding::unknown)
+            parameter.binding = classify(parameter);
+        if (parameter.detached || parameter.binding == ParameterBinding::scriptObject)
             continue;
         if (direction == SyncDirection::push && !parameter.dirty)
             continue;
@@ -161,8 +202,10 @@ void ScriptEngineHost::syncParameters(CompiledScriplet& record, SyncDirection di
         }
         if (parameter.globalVarId < 0)
             continue;
-        void* address = module != nullptr ? module->GetAddressOfGlobalVar(static_cast<asUINT>(parameter.globalVarId))
-                                          : nullptr;
+        // A module's globals stay where they are for its whole life.
+        if (parameter.globalAddress == nullptr && module != nullptr)
+            parameter.globalAddress = module->GetAddressOfGlobalVar(static_cast<asUINT>(parameter.globalVarId));
+        void* address = parameter.globalAddress;
         if (address == nullptr)
             continue;
 

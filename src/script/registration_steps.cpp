@@ -8,6 +8,7 @@
 #include "script/script_trace.h"
 #include "scriptlib/script_math.h"
 #include "scriptlib/script_string.h"
+#include "scriptlib/script_utils_registration.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
     // music
     initArrays,             // arrayTexture
     registerHostFunctions,  // testDebug and the trace functions
-    // scene, log, time, random and math functions
+    registerScriptUtils,    // scene, log, time, random and math functions
 };
 
 }  // namespace

@@ -3,6 +3,19 @@
 #include <map>
 #include <string>
 
+// How a parameter binds, worked out from its name and type on its first
+// synchronisation.
+enum class ParameterBinding : unsigned char {
+    unknown,
+    scriptObject,  // "script_object": never synchronised
+    floatValue,
+    colorValue,
+    vector3Value,
+    stringValue,
+    enumValue,
+    unbound,  // any other type
+};
+
 // One named parameter of a scriplet, held as text and bound to a global
 // variable of the scriplet's module.
 //
@@ -20,6 +33,9 @@ struct ScripletParameter {
     bool isImport = false;                  // declared on an `import` line: receives shared values
     bool detached = false;                  // kept with the scriplet but never bound
     bool unresolved = false;                // float without a script global: dropped after sync
+
+    ParameterBinding binding = ParameterBinding::unknown;
+    void* globalAddress = nullptr;  // the bound global, once looked up
 
     // Pull shortcut: the script value (raw bytes) for which a pull is known to
     // leave valueText as it is, valid while valueText still equals syncedText.

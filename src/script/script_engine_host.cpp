@@ -2,8 +2,11 @@
 
 #include <angelscript.h>
 
+#include <optional>
+
 #include "script/log_parse_error.h"
 #include "script/registration_steps.h"
+#include "script/same_text.h"
 #include "script/scoped_working_folder.h"
 #include "script/script_preprocessor.h"
 #include "script/script_trace.h"
@@ -60,6 +63,9 @@ asIScriptEngine* createScripletEngine()
     engine->SetEngineProperty(asEP_ALLOW_MULTILINE_STRINGS, true);
     engine->SetEngineProperty(asEP_MAX_STACK_SIZE, maxScriptStackBytes);
     engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, maxScriptCallDepth);
+    // Statement cues only in loops: the watchdog's line callback then runs
+    // once per loop iteration instead of once per statement.
+    engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, true);
     return engine;
 }
 
@@ -125,14 +131,28 @@ ScriptEngineHost::~ScriptEngineHost()
 
 CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name)
 {
-    const auto found = scriplets.find(name);
-    return found == scriplets.end() ? nullptr : &found->second;
+    RecentLookup& recent = recentLookups[(reinterpret_cast<uintptr_t>(&name) >> 5) % std::size(recentLookups)];
+    if (recent.caller == &name && sameText(recent.record->moduleName, name))
+        return recent.record;
+
+    CompiledScriplet* record = nullptr;
+    const auto indexed = scripletIndex.find(name);
+    if (indexed != scripletIndex.end()) {
+        record = indexed->second;
+    } else {
+        const auto found = scriplets.find(name);
+        if (found == scriplets.end())
+            return nullptr;
+        record = &found->second;
+        scripletIndex.emplace(name, record);
+    }
+    recent = {&name, record};
+    return record;
 }
 
 const CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name) const
 {
-    const auto found = scriplets.find(name);
-    return found == scriplets.end() ? nullptr : &found->second;
+    return const_cast<ScriptEngineHost*>(this)->findScriplet(name);
 }
 
 bool ScriptEngineHost::compileScriplet(const std::string& source, const std::string& name, std::string& errorText)
@@ -166,7 +186,12 @@ bool ScriptEngineHost::compileScriplet(const std::string& source, const std::str
     }
 
     record.module = module;
+    record.nameHasFolder = name.find_first_of("\\/") != std::string::npos;
     record.context = record.engine->CreateContext();
+    if (record.context != nullptr) {
+        record.watchdog = std::make_shared<ScriptWatchdog>();
+        record.watchdog->attach(record.context);
+    }
     record.render = module->GetFunctionByDecl("void render(float)");
     if (record.render == nullptr)
         errorText += "No render() function";
@@ -190,11 +215,14 @@ bool ScriptEngineHost::compileScriplet(const std::string& source, const std::str
 
 void ScriptEngineHost::callEntry(const std::string& name, ScripletEntry entry)
 {
-    ScopedWorkingFolder folder(name);
-    const auto found = scriplets.find(name);
-    if (found == scriplets.end())
+    // Without a scriplet nothing runs, so the working folder needs no change.
+    CompiledScriplet* found = findScriplet(name);
+    if (found == nullptr)
         return;
-    CompiledScriplet& record = found->second;
+    CompiledScriplet& record = *found;
+    std::optional<ScopedWorkingFolder> folder;
+    if (record.nameHasFolder)
+        folder.emplace(name);
 
     if (record.needsPush)
         syncParameters(record, SyncDirection::push);
@@ -212,15 +240,13 @@ void ScriptEngineHost::callEntry(const std::string& name, ScripletEntry entry)
     if (takesTime(entry))
         context->SetArgFloat(0, currentTime);
 
-    {
-        ScriptWatchdog watchdog(context, watchdogLimitSeconds);
-        asIScriptContext* outer = activeContext;
-        activeContext = context;
-        context->Execute();
-        activeContext = outer;
-        if (watchdog.fired())
-            watchdog.report(name, entryName(entry));
-    }
+    record.watchdog->arm(watchdogLimitSeconds);
+    asIScriptContext* outer = activeContext;
+    activeContext = context;
+    context->Execute();
+    activeContext = outer;
+    if (record.watchdog->fired())
+        record.watchdog->report(name, entryName(entry));
     resetTraceState();
 
     if (entry == ScripletEntry::render || entry == ScripletEntry::initGlobals)
@@ -260,12 +286,12 @@ void ScriptEngineHost::executeNamedFunction(const std::string& name, const std::
         }
         const std::string savedName = traceScriptName;
         const int savedLine = traceScriptLine;
-        {
-            ScriptWatchdog watchdog(context, watchdogLimitSeconds);
-            context->Execute();
-            if (watchdog.fired())
-                watchdog.report(name, functionName + "()");
-        }
+        ScriptWatchdog watchdog;
+        watchdog.attach(context);
+        watchdog.arm(watchdogLimitSeconds);
+        context->Execute();
+        if (watchdog.fired())
+            watchdog.report(name, functionName + "()");
         traceScriptName = savedName;
         traceScriptLine = savedLine;
     }

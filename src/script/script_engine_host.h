@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "script/scriplet_parameter.h"
@@ -10,6 +12,7 @@ class asIScriptEngine;
 class asIScriptContext;
 class asIScriptModule;
 class asIScriptFunction;
+class ScriptWatchdog;
 
 // The entry functions that callEntry can call, in their fixed order.
 enum class ScripletEntry : int {
@@ -46,6 +49,11 @@ struct CompiledScriplet {
     // the pending list that the source does not declare.
     std::vector<ScripletParameter> parameters;
     bool needsPush = true;
+
+    // The name has a folder part: entry calls run in that folder.
+    bool nameHasFolder = false;
+    // Guards every entry call on `context`.
+    std::shared_ptr<ScriptWatchdog> watchdog;
 
     asIScriptFunction* entryFunction(ScripletEntry entry) const;
 };
@@ -107,6 +115,28 @@ private:
                               void* object);
 
     double watchdogLimitSeconds = 5.0;
+    // Scriplet names are short: a plain FNV-1a hash beats the library's.
+    struct NameHash {
+        size_t operator()(const std::string& name) const noexcept
+        {
+            size_t hash = 14695981039346656037ull;
+            for (unsigned char c : name)
+                hash = (hash ^ c) * 1099511628211ull;
+            return hash;
+        }
+    };
+    // Callers pass the same name strings frame after frame: a small cache
+    // keyed by the string object's address answers most lookups with one
+    // comparison of the name.
+    struct RecentLookup {
+        const std::string* caller = nullptr;
+        CompiledScriplet* record = nullptr;
+    };
+    RecentLookup recentLookups[64];
+
+    // Hash index over `scriplets` for the per-frame lookups; filled on
+    // demand, and valid because records are never removed from the map.
+    std::unordered_map<std::string, CompiledScriplet*, NameHash> scripletIndex;
 };
 
 // The most recently constructed host (null when none is alive).

@@ -11,28 +11,23 @@ namespace {
 constexpr unsigned clockInterval = 256;
 }  // namespace
 
-ScriptWatchdog::ScriptWatchdog(asIScriptContext* context, double limitSeconds)
-    : context_(context), limitSeconds_(limitSeconds)
+bool ScriptWatchdog::attach(asIScriptContext* context)
 {
-    if (limitSeconds <= 0.0)
-        return;
-    deadline_ = std::chrono::steady_clock::now() +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(limitSeconds));
-    armed_ = context->SetLineCallback(asFUNCTION(lineCallback), this, asCALL_CDECL) >= 0;
-}
-
-ScriptWatchdog::~ScriptWatchdog()
-{
-    if (armed_)
-        context_->ClearLineCallback();
+    return context->SetLineCallback(asFUNCTION(lineCallback), this, asCALL_CDECL) >= 0;
 }
 
 void ScriptWatchdog::lineCallback(asIScriptContext* context, ScriptWatchdog* self)
 {
-    if (++self->lines_ % clockInterval != 0 || self->fired_)
+    if (++self->lines_ % clockInterval != 0 || self->fired_ || self->limitSeconds_ <= 0.0)
         return;
-    if (std::chrono::steady_clock::now() < self->deadline_)
+    const auto now = std::chrono::steady_clock::now();
+    if (!self->started_) {
+        self->started_ = true;
+        self->deadline_ = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(self->limitSeconds_));
+        return;
+    }
+    if (now < self->deadline_)
         return;
     self->fired_ = true;
     context->Abort();

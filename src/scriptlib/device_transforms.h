@@ -3,7 +3,7 @@
 // process-wide script device. Without a device, reads give the identity and
 // writes do nothing.
 
-#include "platform/d3d9/d3d9types.h"
+#include "platform/d3d9/d3d9.h"
 #include "platform/d3dx9/d3dx9math.h"
 
 D3DXMATRIX getDeviceTransform(D3DTRANSFORMSTATETYPE state);

@@ -48,10 +48,12 @@ private:
     std::unordered_map<std::string, int> constants_;
 };
 
+// Never destroyed: engines that outlive static destruction (a host held in
+// a static) still release their constants into it.
 ScriptStringFactory& stringFactory()
 {
-    static ScriptStringFactory factory;
-    return factory;
+    static ScriptStringFactory* factory = new ScriptStringFactory;
+    return *factory;
 }
 
 void construct(std::string* self)

@@ -1,11 +1,13 @@
 // Real-time output (an SDL device or the silent fallback), pausing the
 // output, and the offline soundtrack for the renderer.
 
+#include "audio/mod_writer.h"
 #include "audio/sound_writer.h"
 #include "bass/bass_session.h"
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +58,39 @@ TEST(BassOutput, PlaybackAdvancesOnTheDeviceAndOnTheSilentOutput)
         EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_START);
         ASSERT_TRUE(BASS_Start());
         EXPECT_TRUE(waitForPosition(stream, BASS_ChannelBytes2Seconds(stream, held) + 0.05));
+    }
+}
+
+TEST(BassOutput, RealTimeSyncsRunOnTheMixingThreadOnceHeard)
+{
+    const auto bytes = qxtest::buildMod(qxtest::standardTestSong());
+    for (int device : {1, 0}) {
+        SCOPED_TRACE(device == 1 ? "SDL device (dummy driver under test)" : "silent output");
+        BassSession session(false, device);
+        ASSERT_TRUE(session.ready);
+        const HMUSIC music = BASS_MusicLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()), BASS_MUSIC_RAMP, 0);
+        ASSERT_NE(music, 0u);
+        struct Seen {
+            std::atomic<bool> fired {false};
+            std::atomic<bool> onCallerThread {false};
+            std::atomic<double> heardAt {-1.0};
+            std::thread::id caller = std::this_thread::get_id();
+        } seen;
+        const auto record = [](HSYNC, DWORD channel, DWORD, void* user) {
+            auto* s = static_cast<Seen*>(user);
+            s->onCallerThread = std::this_thread::get_id() == s->caller;
+            s->heardAt = BASS_ChannelBytes2Seconds(channel, BASS_ChannelGetPosition(channel));
+            s->fired = true;
+        };
+        // Instrument 2 first plays on row 4, 0.24 s in.
+        ASSERT_NE(BASS_ChannelSetSync(music, BASS_SYNC_MUSICINST, 0xFFFF0002u, record, &seen), 0u);
+        ASSERT_TRUE(BASS_ChannelPlay(music, FALSE));
+        for (int i = 0; i < 500 && !seen.fired; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(seen.fired);
+        EXPECT_FALSE(seen.onCallerThread);
+        EXPECT_GE(seen.heardAt.load(), 0.235);
+        EXPECT_LE(seen.heardAt.load(), 0.27); // within one device buffer
     }
 }
 

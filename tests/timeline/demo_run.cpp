@@ -1,33 +1,16 @@
 #include "demo_run.h"
 
-#include "script/log_sink.h"
 #include "scriptlib/scene_values.h"
 #include "timeline/frame_driver.h"
 #include "timeline/frame_services.h"
 
-namespace {
-
-std::vector<std::string> messages;
-
-void record(const char* text)
+DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixture), timeline(host)
 {
-    messages.emplace_back(text);
-}
-
-} // namespace
-
-DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : timeline(host)
-{
-    previousFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(QX_SOURCE_DIR) / "tests" / "data" / fixture);
-    currentDatabase = &database;
-    messages.clear();
-    logSink = record;
-    frameServices = FrameServices{};
+    frameServices = renderStateFrameServices();
     if (recordBrackets) {
-        frameServices.syncDeviceStates = [] { record("sync"); };
-        frameServices.pushAllDeviceStates = [] { record("push"); };
-        frameServices.popAllDeviceStates = [] { record("pop"); };
+        frameServices.syncDeviceStates = [] { FixtureSession::record("sync"); };
+        frameServices.pushAllDeviceStates = [] { FixtureSession::record("push"); };
+        frameServices.popAllDeviceStates = [] { FixtureSession::record("pop"); };
     }
     resetFrameDriver();
     curveValue.clear();
@@ -36,15 +19,7 @@ DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : timeline(hos
 
 DemoRun::~DemoRun()
 {
-    logSink = nullptr;
-    frameServices = FrameServices{};
-    currentDatabase = nullptr;
-    std::filesystem::current_path(previousFolder_);
-}
-
-bool DemoRun::load(const std::string& description)
-{
-    return timeline.loadDescription(description);
+    frameServices = renderStateFrameServices();
 }
 
 void DemoRun::prepare()
@@ -56,11 +31,4 @@ void DemoRun::frame(float seconds)
 {
     host.currentTime = seconds;
     renderFrame(timeline);
-}
-
-std::vector<std::string> DemoRun::takeLog()
-{
-    std::vector<std::string> out;
-    out.swap(messages);
-    return out;
 }

@@ -1,37 +1,28 @@
 #pragma once
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "database/database_filesystem.h"
+#include "fixture_session.h"
 #include "script/script_engine_host.h"
 #include "timeline/demo_timeline.h"
 
-// Loads a fixture demo folder from tests/data through a filesystem database,
-// with a log sink and render-state services that record every message and
-// push/pop in one list, so tests can check exact call sequences.
+// Loads and plays a fixture demo folder from tests/data. Log messages and,
+// when asked, the device-state brackets ("sync", "push", "pop") are recorded
+// in one list, so tests can check exact call sequences.
 class DemoRun {
 public:
-    // recordBrackets: also log "push" and "pop" for the device-state
-    // brackets, and "sync" for their synchronisation.
     explicit DemoRun(const std::string& fixture, bool recordBrackets = false);
     ~DemoRun();
 
-    bool load(const std::string& description = "main.demo");
+    bool load(const std::string& description = "main.demo") { return timeline.loadDescription(description); }
     void prepare();
     void frame(float seconds);
 
-    // The messages since the last call.
-    std::vector<std::string> takeLog();
-
+    std::vector<std::string> takeLog() { return session.takeLog(); }
     Scene& scene(const std::string& name) { return timeline.sceneAt(timeline.findScene(name)); }
 
-    QXDatabaseFilesystem database;
+    FixtureSession session;
     ScriptEngineHost host;
     DemoTimeline timeline;
-
-private:
-    std::filesystem::path previousFolder_;
 };

@@ -3,6 +3,7 @@
 // Where the mix goes. Each output pulls frames from BassSystem::mix on a
 // thread of its own; destroying it stops that thread.
 
+#include <cstddef>
 #include <memory>
 
 namespace qxbass {
@@ -10,6 +11,8 @@ namespace qxbass {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
+    // Frames between handing the mix over and hearing it.
+    virtual std::size_t latencyFrames() const { return 0; }
 };
 
 // An SDL2 audio device at 44100 Hz stereo float; null when none opens.

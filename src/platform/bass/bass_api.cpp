@@ -127,13 +127,19 @@ BOOL setOutputRunning(bool running)
 BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*)
 {
     BassSystem& system = BassSystem::instance();
-    Lock lock(system.mutex());
-    if (system.initialised())
-        return fail(BASS_ERROR_ALREADY);
-    if (device < -1)
-        return fail(BASS_ERROR_DEVICE);
+    bool offline = false;
+    {
+        Lock lock(system.mutex());
+        if (system.initialised())
+            return fail(BASS_ERROR_ALREADY);
+        if (device < -1)
+            return fail(BASS_ERROR_DEVICE);
+        offline = system.offline();
+    }
+    // The output is opened without the lock: its thread takes the lock to
+    // mix, and SDL holds its own device lock while it does.
     std::unique_ptr<qxbass::AudioOutput> output;
-    if (!system.offline()) {
+    if (!offline) {
         if (device != 0)
             output = qxbass::openSdlOutput(device);
         if (!output)
@@ -141,8 +147,15 @@ BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*)
         if (!output)
             return fail(BASS_ERROR_DRIVER);
     }
-    system.start(std::move(output));
-    return succeed();
+    {
+        Lock lock(system.mutex());
+        if (!system.initialised()) {
+            system.start(std::move(output));
+            return succeed();
+        }
+    }
+    output.reset();
+    return fail(BASS_ERROR_ALREADY);
 }
 
 BOOL BASS_Free()

@@ -13,6 +13,7 @@ BassSystem& BassSystem::instance()
 void BassSystem::start(std::unique_ptr<AudioOutput> output)
 {
     output_ = std::move(output);
+    latency_ = output_ ? output_->latencyFrames() : 0;
     initialised_ = true;
     outputRunning_ = true;
 }
@@ -31,7 +32,7 @@ DWORD BassSystem::addChannel(bool isMusic, std::unique_ptr<Decoder> decoder)
     const DWORD handle = nextHandle_++;
     if (nextHandle_ == 0)
         nextHandle_ = 1;
-    channels_[handle] = std::make_unique<Channel>(handle, isMusic, std::move(decoder));
+    channels_[handle] = std::make_unique<Channel>(handle, isMusic, std::move(decoder), latency_);
     return handle;
 }
 

@@ -55,6 +55,7 @@ private:
     bool outputRunning_ = false;
     bool offline_ = false;
     std::unique_ptr<AudioOutput> output_;
+    std::size_t latency_ = 0;
     std::map<DWORD, std::unique_ptr<Channel>> channels_;
     DWORD nextHandle_ = 1;
     HSYNC nextSync_ = 1;

@@ -8,8 +8,9 @@ namespace {
 constexpr std::size_t kDecodeBlock = 1024;
 }
 
-Channel::Channel(DWORD handle, bool isMusic, std::unique_ptr<Decoder> decoder)
-    : handle_(handle), isMusic_(isMusic), decoder_(std::move(decoder)), block_(kDecodeBlock * 2)
+Channel::Channel(DWORD handle, bool isMusic, std::unique_ptr<Decoder> decoder, std::size_t latency)
+    : handle_(handle), isMusic_(isMusic), decoder_(std::move(decoder)), latency_(std::min(latency, kMaxLatency)),
+      block_(kDecodeBlock * 2)
 {
 }
 
@@ -62,7 +63,7 @@ void Channel::mixInto(float* mix, std::size_t frames, std::vector<DueSync>& due)
         mix[i] += source[i];
     remember(source, count);
     pendingRead_ += count;
-    heardFrames_ += count;
+    mixedFrames_ += count;
     queueHeardNotes(due);
     if (count < frames && ended_)
         state_ = State::Stopped;
@@ -70,7 +71,8 @@ void Channel::mixInto(float* mix, std::size_t frames, std::vector<DueSync>& due)
 
 void Channel::queueHeardNotes(std::vector<DueSync>& due)
 {
-    while (!notes_.empty() && notes_.front().frame < heardFrames_) {
+    const std::uint64_t heard = heardFrames();
+    while (!notes_.empty() && notes_.front().frame < heard) {
         const NoteEvent& note = notes_.front().note;
         for (const SyncBinding& sync : syncs_) {
             if (sync.instrument != note.instrument || (sync.note >= 0 && sync.note != note.note))
@@ -86,14 +88,17 @@ void Channel::remember(const float* frames, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         history_[historyNext_] = 0.5f * (frames[i * 2] + frames[i * 2 + 1]);
-        historyNext_ = (historyNext_ + 1) % kHistory;
+        historyNext_ = (historyNext_ + 1) % history_.size();
     }
 }
 
 void Channel::history(float* out) const
 {
+    // The newest kHistory samples that have left the device's buffer.
+    const std::size_t size = history_.size();
+    const std::size_t first = (historyNext_ + size - latency_ - kHistory) % size;
     for (std::size_t i = 0; i < kHistory; ++i)
-        out[i] = history_[(historyNext_ + i) % kHistory];
+        out[i] = history_[(first + i) % size];
 }
 
 bool Channel::seekSeconds(double seconds)
@@ -104,15 +109,20 @@ bool Channel::seekSeconds(double seconds)
     pendingRead_ = 0;
     notes_.clear();
     decodedFrames_ = 0;
-    heardFrames_ = 0;
+    mixedFrames_ = 0;
     seekBase_ = seconds;
     ended_ = false;
     return true;
 }
 
+std::uint64_t Channel::heardFrames() const
+{
+    return mixedFrames_ > latency_ ? mixedFrames_ - latency_ : 0;
+}
+
 double Channel::positionSeconds() const
 {
-    return seekBase_ + static_cast<double>(heardFrames_) / kMixRate;
+    return seekBase_ + static_cast<double>(heardFrames()) / kMixRate;
 }
 
 } // namespace qxbass

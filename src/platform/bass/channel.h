@@ -2,7 +2,8 @@
 
 // A playing sound: decodes ahead on demand, hands frames to the mix, keeps
 // the heard position, the last 2048 heard samples and the instrument syncs
-// that fire when a note is heard.
+// that fire when a note is heard. Frames handed to the output are heard
+// `latency` frames later (the device's buffer).
 
 #include "platform/bass/bass.h"
 #include "platform/bass/decoder.h"
@@ -36,8 +37,9 @@ class Channel {
 public:
     enum class State { Stopped, Playing, Paused };
     static constexpr std::size_t kHistory = 2048;
+    static constexpr std::size_t kMaxLatency = 3 * kHistory;
 
-    Channel(DWORD handle, bool isMusic, std::unique_ptr<Decoder> decoder);
+    Channel(DWORD handle, bool isMusic, std::unique_ptr<Decoder> decoder, std::size_t latency);
 
     DWORD handle() const { return handle_; }
     bool isMusic() const { return isMusic_; }
@@ -71,6 +73,7 @@ private:
     std::size_t pendingFrames() const { return pending_.size() / 2 - pendingRead_; }
     void decodeAhead(std::size_t frames);
     void queueHeardNotes(std::vector<DueSync>& due);
+    std::uint64_t heardFrames() const;
     void remember(const float* frames, std::size_t count);
 
     DWORD handle_;
@@ -83,11 +86,12 @@ private:
     std::size_t pendingRead_ = 0;  // frames of pending_ already heard
     std::deque<PendingNote> notes_;
     std::uint64_t decodedFrames_ = 0;
-    std::uint64_t heardFrames_ = 0;
+    std::uint64_t mixedFrames_ = 0; // handed to the output since the last seek
     double seekBase_ = 0.0;
 
     std::vector<SyncBinding> syncs_;
-    std::array<float, kHistory> history_ {};
+    std::size_t latency_;
+    std::array<float, kHistory + kMaxLatency> history_ {}; // mixed samples, a ring
     std::size_t historyNext_ = 0;
     std::vector<float> block_;
     std::vector<NoteEvent> blockNotes_;

@@ -10,7 +10,7 @@ namespace {
 
 class SdlOutput : public AudioOutput {
 public:
-    explicit SdlOutput(SDL_AudioDeviceID device) : device_(device) {}
+    SdlOutput(SDL_AudioDeviceID device, std::size_t bufferFrames) : device_(device), bufferFrames_(bufferFrames) {}
 
     ~SdlOutput() override
     {
@@ -24,8 +24,11 @@ public:
         BassSystem::instance().mix(reinterpret_cast<float*>(stream), frames);
     }
 
+    std::size_t latencyFrames() const override { return bufferFrames_; }
+
 private:
     SDL_AudioDeviceID device_;
+    std::size_t bufferFrames_;
 };
 
 } // namespace
@@ -50,7 +53,7 @@ std::unique_ptr<AudioOutput> openSdlOutput(int device)
         return nullptr;
     }
     SDL_PauseAudioDevice(id, 0);
-    return std::make_unique<SdlOutput>(id);
+    return std::make_unique<SdlOutput>(id, have.samples);
 }
 
 } // namespace qxbass

@@ -74,6 +74,11 @@ bool isRenderTargetFormat(D3DFORMAT format) {
   }
 }
 
+bool formatHasAlpha(D3DFORMAT format) {
+  return format != D3DFMT_X8R8G8B8 && format != D3DFMT_X8B8G8R8 && format != D3DFMT_R5G6B5 &&
+         format != D3DFMT_X1R5G5B5 && format != D3DFMT_R8G8B8;
+}
+
 UINT formatPitch(const FormatInfo& info, UINT width) {
   UINT blocks = (width + info.blockSize - 1) / info.blockSize;
   return (blocks * info.blockBytes + 3u) & ~3u;

@@ -20,6 +20,10 @@ const FormatInfo* findFormat(D3DFORMAT format);
 // Colour formats a render target may have.
 bool isRenderTargetFormat(D3DFORMAT format);
 
+// False for colour formats without alpha (X8R8G8B8, R5G6B5, ...), whose
+// alpha reads as 1.
+bool formatHasAlpha(D3DFORMAT format);
+
 // Bytes of one row of blocks (the pitch the layer hands out: rows are padded
 // to 4 bytes), and the number of block rows of an image of that height.
 UINT formatPitch(const FormatInfo& info, UINT width);

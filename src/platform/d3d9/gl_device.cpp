@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/d3d9/buffers.h"
+#include "platform/d3d9/format_info.h"
 #include "platform/d3d9/ffp_constants.h"
 #include "platform/d3d9/gl_objects.h"
 #include "platform/d3d9/textures.h"
@@ -16,11 +17,6 @@ TextureKind kindOf(DeviceObject& owner) {
   if (dynamic_cast<CubeTexture9*>(&owner)) return TextureKind::Cube;
   if (dynamic_cast<VolumeTexture9*>(&owner)) return TextureKind::Volume;
   return TextureKind::Texture2D;
-}
-
-bool hasAlphaChannel(D3DFORMAT format) {
-  return format != D3DFMT_X8R8G8B8 && format != D3DFMT_X8B8G8R8 && format != D3DFMT_R5G6B5 &&
-         format != D3DFMT_X1R5G5B5;
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ void GLDevice::createGLObjects() {
   glBindVertexArray(vao_);
   glGenBuffers(1, &userVertexBuffer_);
   glGenBuffers(1, &userIndexBuffer_);
-  uniforms_.create(4 << 20);
+  uniforms_.create(256 << 10);
   glGenSamplers(16, samplers_);
   for (GLuint unit = 0; unit < 16; ++unit) glBindSampler(unit, samplers_[unit]);
   if (context_->hasClipControl()) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
@@ -152,7 +148,7 @@ HRESULT GLDevice::doClear(const std::vector<RECT>& rects, DWORD flags, D3DCOLOR 
     colorToFloats(color, c);
     // Targets without alpha keep alpha 1, which blending may read.
     Surface9* rt0 = state_.renderTargets[0];
-    if (rt0 && !hasAlphaChannel(rt0->format().format)) c[3] = 1.0f;
+    if (rt0 && !formatHasAlpha(rt0->format().format)) c[3] = 1.0f;
     glClearColor(c[0], c[1], c[2], c[3]);
     for (GLuint i = 0; i < kMaxRenderTargets; ++i) glColorMaski(i, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     mask |= GL_COLOR_BUFFER_BIT;
@@ -259,7 +255,7 @@ HRESULT GLDevice::readBackBuffer(std::vector<BYTE>* rgba, UINT* width, UINT* hei
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.name, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, GLsizei(*width), GLsizei(*height), GL_RGBA, GL_UNSIGNED_BYTE, rgba->data());
-  if (!hasAlphaChannel(bb.format().format))
+  if (!formatHasAlpha(bb.format().format))
     for (size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
   return D3D_OK;
 }

@@ -79,13 +79,25 @@ GLuint ProgramCache::fixedFunction(const FixedFunctionKey& key) {
   return program;
 }
 
+std::string wrapVertexShader(const std::string& glsl, bool nativeDepth) {
+  std::string out = glsl;
+  size_t at = out.find("void main(");
+  if (at == std::string::npos) return out;
+  out.replace(at, 10, "void qx_user_main(");
+  out += "\nuniform vec4 qx_position_fixup;\nvoid main() {\n  qx_user_main();\n"
+         "  gl_Position.y = -gl_Position.y;\n  gl_Position.xy += qx_position_fixup.xy * gl_Position.w;\n";
+  if (!nativeDepth) out += "  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
+  out += "}\n";
+  return out;
+}
+
 const ShaderProgram& ProgramCache::shaders(const void* vertexShader, const std::string& vertexGlsl,
                                            const void* pixelShader, const std::string& pixelGlsl) {
   auto key = std::make_pair(vertexShader, pixelShader);
   auto it = user_.find(key);
   if (it != user_.end()) return it->second;
   ShaderProgram p;
-  p.program = buildProgram(vertexGlsl, pixelGlsl);
+  p.program = buildProgram(wrapVertexShader(vertexGlsl, nativeDepth_), pixelGlsl);
   if (p.program) {
     glUseProgram(p.program);
     for (int i = 0; i < 16; ++i) {
@@ -98,6 +110,7 @@ const ShaderProgram& ProgramCache::shaders(const void* vertexShader, const std::
     p.pixelConstantsF = glGetUniformLocation(p.program, "qx_ps_c");
     p.pixelConstantsI = glGetUniformLocation(p.program, "qx_ps_i");
     p.pixelConstantsB = glGetUniformLocation(p.program, "qx_ps_b");
+    p.positionFixup = glGetUniformLocation(p.program, "qx_position_fixup");
   }
   return user_.emplace(key, p).first->second;
 }

@@ -17,7 +17,13 @@ struct ShaderProgram {
   GLuint program = 0;
   GLint vertexConstantsF = -1, vertexConstantsI = -1, vertexConstantsB = -1;
   GLint pixelConstantsF = -1, pixelConstantsI = -1, pixelConstantsB = -1;
+  GLint positionFixup = -1;  // vec4: half a pixel in clip units
 };
+
+// The application's vertex shader with a new main that runs the original
+// and then maps its Direct3D clip position to the layer's GL conventions
+// (y flipped, pixel centres, and depth when clip control is missing).
+std::string wrapVertexShader(const std::string& glsl, bool nativeDepth);
 
 class ProgramCache {
  public:

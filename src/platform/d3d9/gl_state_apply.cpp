@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/d3d9/buffers.h"
+#include "platform/d3d9/format_info.h"
 #include "platform/d3d9/ffp_constants.h"
 #include "platform/d3d9/gl_device.h"
 #include "platform/d3d9/gl_objects.h"
@@ -77,11 +78,6 @@ GLint addressMode(DWORD mode, bool mirrorClamp) {
     case D3DTADDRESS_MIRRORONCE: return mirrorClamp ? GL_MIRROR_CLAMP_TO_EDGE : GL_MIRRORED_REPEAT;
     default: return GL_REPEAT;
   }
-}
-
-bool hasAlphaChannel(D3DFORMAT format) {
-  return format != D3DFMT_X8R8G8B8 && format != D3DFMT_X8B8G8R8 && format != D3DFMT_R5G6B5 &&
-         format != D3DFMT_X1R5G5B5;
 }
 
 }  // namespace
@@ -226,7 +222,7 @@ void GLDevice::applyRaster() {
   for (GLuint i = 0; i < kMaxRenderTargets; ++i) {
     DWORD m = rs[masks[i]];
     Surface9* rt = state_.renderTargets[i];
-    bool alpha = (m & D3DCOLORWRITEENABLE_ALPHA) && (!rt || hasAlphaChannel(rt->format().format));
+    bool alpha = (m & D3DCOLORWRITEENABLE_ALPHA) && (!rt || formatHasAlpha(rt->format().format));
     glColorMaski(i, (m & 1) != 0, (m & 2) != 0, (m & 4) != 0, alpha);
   }
   glPointSize(std::max(1.0f, dwordToFloat(rs[D3DRS_POINTSIZE])));
@@ -339,9 +335,11 @@ bool GLDevice::applyProgram() {
 
 void GLDevice::applyConstants() {
   if (usingShaderObjects_) {
-    if (!(state_.dirty & kDirtyShaderConstants)) return;
     const ShaderProgram& p = programs_->shaders(state_.vertexShader, state_.vertexShader->glsl(),
                                                 state_.pixelShader, state_.pixelShader->glsl());
+    const D3DVIEWPORT9& vp = state_.viewport;
+    if (p.positionFixup >= 0) glUniform4f(p.positionFixup, 1.0f / float(vp.Width), 1.0f / float(vp.Height), 0, 0);
+    if (!(state_.dirty & kDirtyShaderConstants)) return;
     if (p.vertexConstantsF >= 0)
       glUniform4fv(p.vertexConstantsF, kMaxVertexShaderConstantsF, &state_.vertexConstantsF[0][0]);
     if (p.pixelConstantsF >= 0)

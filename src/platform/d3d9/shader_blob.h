@@ -11,9 +11,11 @@
 // array "vec4 qx_vs_c[256]", pixel shader constants "vec4 qx_ps_c[224]";
 // integer and boolean constants "ivec4 qx_vs_i[16]" / "bool qx_vs_b[16]" (and
 // qx_ps_*); samplers are named "qx_s0" ... "qx_s15"; vertex inputs use the
-// attribute locations of vertexAttributeLocation() below. The GL device
-// links a vertex and a pixel shader into a program when both are set; a
-// shader may be paired with the fixed-function other half.
+// attribute locations of vertexAttributeLocation() below. The vertex shader
+// writes gl_Position as Direct3D's clip position; the layer wraps its main
+// to flip y, place pixel centres and map depth for its framebuffers. The GL
+// device links a vertex and a pixel shader into a program when both are
+// set; with only one of them set, draws use the fixed-function pipeline.
 
 #include <string>
 #include <vector>

@@ -1,0 +1,2 @@
+// Draws nothing; its scene only carries a placement.
+void render(float t) { }

@@ -1,0 +1,1 @@
+void render(float t) { this is not a script }
