@@ -3,6 +3,7 @@
 // goes in at its place in this table.
 #include "script/registration_steps.h"
 
+#include "gfx/render_state_registration.h"
 #include "gfx/texture_array.h"
 #include "gfx/texture_registration.h"
 #include "script/script_trace.h"
@@ -19,7 +20,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
     // effects and procedural textures
     // meshes and vertex buffers
     // bitmap fonts
-    // render state, camera, lights, materials
+    initD3DXVector3,        // render state, camera, lights, materials
     // post-processing
     // physics
     // music
