@@ -4,6 +4,9 @@
 #include "script/registration_steps.h"
 
 #include "audio/music_registration.h"
+#include "gfx/render_state_registration.h"
+#include "gfx/texture_array.h"
+#include "gfx/texture_registration.h"
 #include "script/script_trace.h"
 #include "scriptlib/script_math.h"
 #include "scriptlib/script_string.h"
@@ -14,15 +17,15 @@ namespace {
 const ScriptFamilyRegistration registrationSteps[] = {
     registerScriptString,   // string (and bits, which it formats)
     registerScriptMath,     // vector3, quaternion, color, matrix4, matrixStack, vectorN
-    // textures and render targets
+    initD3DTexture,         // texture, cubeTexture, volumeTexture, render targets, samplers
     // effects and procedural textures
     // meshes and vertex buffers
     // bitmap fonts
-    // render state, camera, lights, materials
+    initD3DXVector3,        // render state, camera, lights, materials
     // post-processing
     // physics
     initMusic,              // music
-    // arrayTexture
+    initArrays,             // arrayTexture
     registerHostFunctions,  // testDebug and the trace functions
     registerScriptUtils,    // scene, log, time, random and math functions
 };

@@ -3,7 +3,9 @@
 // process-wide device, with a 64 x 64 screen and fresh, synchronised state stacks.
 
 #include "d3d9/gl_fixture.h"
+#include "app/runtime_values.h"
 #include "gfx/state_stacks.h"
+#include "gfx/texture_blend_ops.h"
 #include "gfx/texture_handles.h"
 #include "script/script_device.h"
 
@@ -43,4 +45,16 @@ protected:
     }
 
     static Rgba rgb(D3DCOLOR c) { return {int(c >> 16 & 255), int(c >> 8 & 255), int(c & 255), 255}; }
+};
+
+// The same, with the screen size set to the back buffer's and stage 0 showing
+// the texture as it is, for the texture functions.
+class GLTextureFixture : public GLGfxTest {
+protected:
+    void SetUp() override
+    {
+        GLGfxTest::SetUp();
+        screenWidth = screenHeight = int(kSize);
+        textureOp_null();
+    }
 };

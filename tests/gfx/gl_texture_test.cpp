@@ -1,28 +1,14 @@
 // Texture functions drawn on the GL device: render targets, overlays, copies
 // from the back buffer, the shared pool and DDS cube maps, probed by pixel.
-#include "app/runtime_values.h"
 #include "gfx/dds_builder.h"
 #include "gfx/device_functions.h"
 #include "gfx/gl_gfx_fixture.h"
 #include "gfx/render_target_pool.h"
-#include "gfx/texture_blend_ops.h"
 #include "gfx/texture_methods.h"
 #include "gfx/texture_overlays.h"
 #include "platform/d3dx9/d3dx9tex.h"
 
-namespace {
-
-class GLTextureTest : public GLGfxTest {
-protected:
-    void SetUp() override
-    {
-        GLGfxTest::SetUp();
-        screenWidth = screenHeight = int(kSize);
-        textureOp_null();
-    }
-};
-
-}  // namespace
+using GLTextureTest = GLTextureFixture;
 
 TEST_F(GLTextureTest, RenderToTextureClearsTheTargetThenTheOverlayShowsIt)
 {

@@ -1,0 +1,145 @@
+// The texture and arrayTexture families as scripts use them, through the
+// script host on the recording device.
+#include <angelscript.h>
+
+#include <cstring>
+
+#include "app/runtime_values.h"
+#include "gfx/render_state_fixture.h"
+#include "gfx/texture_methods.h"
+#include "script/script_test_support.h"
+
+namespace {
+
+class ScriptTextureTest : public RenderStateFixture {
+protected:
+    void SetUp() override
+    {
+        RenderStateFixture::SetUp();
+        screenWidth = 800;
+        screenHeight = 600;
+    }
+
+    template <typename T>
+    T& global(const char* scriplet, const char* name)
+    {
+        asIScriptModule* module = host.findScriplet(scriplet)->module;
+        int index = module->GetGlobalVarIndexByName(name);
+        EXPECT_GE(index, 0) << name;
+        return *static_cast<T*>(module->GetAddressOfGlobalVar(asUINT(index)));
+    }
+
+    ScriptEngineHost host;
+};
+
+uint32_t texelAt(IDirect3DTexture9* texture, int x, int y)
+{
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t texel;
+    std::memcpy(&texel, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x, 4);
+    texture->UnlockRect(0);
+    return texel;
+}
+
+}  // namespace
+
+TEST_F(ScriptTextureTest, FillCallsTheScriptWithTheSizeAndPacksItsFloats)
+{
+    compileOrFail(host, "F", crlf(R"(
+int seenW = 0;
+int seenH = 0;
+texture target;
+void shade(int w, int h, vectorN &in v)
+{
+    seenW = w;
+    seenH = h;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            v.set4(y * w + x, 1.0, -0.5, x / 4.0, 2.0);
+    v.set(32, 1.0);
+}
+void render(float t)
+{
+}
+void setup()
+{
+    target = createTexture(4, 2);
+    target.fill("F", "shade");
+}
+)"));
+    host.callScriptFunction("F", "setup");
+    EXPECT_EQ(global<int>("F", "seenW"), 4);
+    EXPECT_EQ(global<int>("F", "seenH"), 2);
+    TextureHandle& target = global<TextureHandle>("F", "target");
+    ASSERT_NE(target.object, nullptr);
+    // 1.0 -> 255, -0.5 -> 127, x / 4 -> 63 x, 2.0 saturates at 255.
+    EXPECT_EQ(texelAt(target.object, 0, 0), 0xFF007FFFu);
+    EXPECT_EQ(texelAt(target.object, 3, 1), 0xFFBF7FFFu);
+}
+
+TEST_F(ScriptTextureTest, HandlesShareTexturesAndArraysKeepThem)
+{
+    compileOrFail(host, "A", crlf(R"(
+texture a;
+texture b;
+texture fromArray;
+texture untouched;
+arrayTexture list(3);
+arrayTexture copy;
+void render(float t)
+{
+}
+void setup()
+{
+    a = getCommonRenderTarget(9, 0, 64, 64);
+    b = getCommonRenderTarget(9, 0, 64, 64);
+    list.get(0, untouched);
+    list.set(1, a);
+    list.set(5, a);
+    copy = list;
+    copy.get(1, fromArray);
+    a.setCurrent(2);
+    untouched.setCurrent(3);
+    untouched.removeCurrent(4);
+    setSamplerLinear(2, 1);
+}
+)"));
+    host.callScriptFunction("A", "setup");
+    TextureHandle& a = global<TextureHandle>("A", "a");
+    ASSERT_NE(a.object, nullptr);
+    EXPECT_EQ(global<TextureHandle>("A", "b").object, a.object);
+    EXPECT_EQ(global<TextureHandle>("A", "fromArray").object, a.object);
+    EXPECT_EQ(global<TextureHandle>("A", "untouched").object, nullptr);
+    EXPECT_EQ(*a.counter, 6) << "pool, a, b, two array slots, fromArray";
+    std::vector<std::string> textures = recorder->log().linesOf("SetTexture");
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_EQ(textures[0].rfind("SetTexture(2, ", 0), 0u);
+    EXPECT_EQ(textures[1], "SetTexture(4, null)");
+    EXPECT_EQ(recorder->log().linesOf("SetSamplerState").size(), 3u);
+}
+
+TEST_F(ScriptTextureTest, FileLoadsReportDatabaseErrorsAndGiveEmptyHandles)
+{
+    LogCapture log;
+    compileOrFail(host, "L", crlf(R"(
+texture t;
+volumeTexture v;
+cubeTexture c;
+void render(float t)
+{
+}
+void setup()
+{
+    t = createTextureFromFile("missing.png");
+    v = createVolumeTextureFromFile("missing.dds");
+    c = createCubeTextureFromFile("missing_cube.dds");
+    t.renderOverlay(0, 0);
+}
+)"));
+    host.callScriptFunction("L", "setup");
+    EXPECT_TRUE(log.contains("Error loading texture (missing.png)"));
+    EXPECT_TRUE(log.contains("Error loading volume texture (missing.dds)"));
+    EXPECT_EQ(global<TextureHandle>("L", "t").object, nullptr);
+    EXPECT_EQ(recorder->log().linesOf("DrawPrimitiveUP").size(), 0u);
+}
