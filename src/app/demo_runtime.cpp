@@ -1,5 +1,6 @@
 #include "app/demo_runtime.h"
 
+#include "app/frame_services_setup.h"
 #include "app/loading_screen.h"
 #include "app/runtime_values.h"
 #include "app/startup.h"
@@ -7,7 +8,6 @@
 #include "script/script_engine_host.h"
 #include "timeline/demo_timeline.h"
 #include "timeline/frame_driver.h"
-#include "timeline/frame_services.h"
 
 bool loadDemo(const StartupPlan& plan, IDirect3DDevice9* device, DemoRuntime& runtime)
 {
@@ -16,6 +16,7 @@ bool loadDemo(const StartupPlan& plan, IDirect3DDevice9* device, DemoRuntime& ru
     runtime.timeline->device = device;
     runtime.timeline->screenWidth = screenWidth;
     runtime.timeline->screenHeight = screenHeight;
+    installFrameServices();
 
     initLoadingScreen();
     drawLoadingScreen(0.0f);
@@ -23,7 +24,6 @@ bool loadDemo(const StartupPlan& plan, IDirect3DDevice9* device, DemoRuntime& ru
     std::string descriptionName;
     if (!enterDescriptionFolder(plan, descriptionName) || !runtime.timeline->loadDescription(descriptionName))
         return false;
-    frameServices.drawLoadingScreen = drawLoadingScreen;
     prepare(*runtime.timeline);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "app/demo_runtime.h"
 #include "app/device_creation.h"
 #include "app/fatal_error.h"
+#include "app/loading_screen.h"
 #include "app/main_loop.h"
 #include "app/runtime_values.h"
 #include "app/setup_dialog.h"
@@ -37,8 +38,12 @@ private:
     IDirect3DDevice9* device;
 };
 
+// The databases are destroyed when the entry function returns; the loader
+// textures' counts live in their registries, so the textures are let go
+// first.
 int failOrderly(HWND window, const char* text)
 {
+    releaseLoadingScreen();
     CloseWindow(window);
     ShowCursor(TRUE);
     MessageBoxW(nullptr, widenText(text, 1024).c_str(), u"Error", MB_OK);

@@ -43,6 +43,11 @@ public:
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
         ImGui::StyleColorsLight();
+        // Tighter than ImGui's defaults, so the controls fit their
+        // dialog-unit boxes as the dialog font's controls do.
+        ImGuiStyle& style = ImGui::GetStyle();
+        style.FramePadding = ImVec2(3.0f, 1.0f);
+        style.ItemInnerSpacing = ImVec2(3.0f, 2.0f);
         ImGui_ImplSDL2_InitForOpenGL(window, context);
         ImGui_ImplOpenGL3_Init("#version 330 core");
         imguiReady = true;
