@@ -47,6 +47,9 @@ TEST(PictureDecoder, RefusesBrokenDataWithAMessage)
     std::string error;
     EXPECT_FALSE(decodePicture(bytes.data(), bytes.size(), picture, error));
     EXPECT_NE(error.find("cannot decode picture"), std::string::npos);
+    bytes = readSeed("tga_too_large.tga");  // 8224 x 8224 in a 34-byte file
+    EXPECT_FALSE(decodePicture(bytes.data(), bytes.size(), picture, error));
+    EXPECT_NE(error.find("cannot decode picture"), std::string::npos);
     EXPECT_FALSE(decodePicture(nullptr, 0, picture, error));
     EXPECT_EQ(error, "no picture data");
 }
