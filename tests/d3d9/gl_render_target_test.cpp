@@ -92,3 +92,22 @@ TEST_F(GLDeviceTest, GetRenderTargetDataCopiesTheTargetIntoSystemMemory) {
   copy->Release();
   backBuffer->Release();
 }
+
+TEST_F(GLDeviceTest, LockableRenderTargetLocksShowWhatWasDrawn) {
+  IDirect3DSurface9* target = nullptr;
+  IDirect3DSurface9* backBuffer = nullptr;
+  ASSERT_EQ(device->CreateRenderTarget(8, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, TRUE, &target, nullptr), D3D_OK);
+  device->GetRenderTarget(0, &backBuffer);
+  device->SetRenderTarget(0, target);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 1, 2, 3), 1.0f, 0);
+  D3DRECT corner{7, 7, 8, 8};
+  device->Clear(1, &corner, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 9, 8, 7), 1.0f, 0);
+  D3DLOCKED_RECT lr{};
+  ASSERT_EQ(target->LockRect(&lr, nullptr, D3DLOCK_READONLY), D3D_OK);
+  EXPECT_EQ(static_cast<const DWORD*>(lr.pBits)[0], 0xff010203u);
+  EXPECT_EQ(reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) + 7 * lr.Pitch)[7], 0xff090807u);
+  target->UnlockRect();
+  device->SetRenderTarget(0, backBuffer);
+  backBuffer->Release();
+  target->Release();
+}

@@ -22,8 +22,10 @@ inline void makeRandomCalls(IDirect3DDevice9* device, int count) {
   ASSERT_EQ(device->CreateVertexBuffer(256, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
   ASSERT_EQ(device->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), D3D_OK);
   ASSERT_EQ(device->CreateTexture(16, 16, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
-  float data[64] = {};
-  WORD indices[32] = {};
+  // Client memory is the caller's promise: large enough for the most the
+  // calls below claim (16 vertices of 32 bytes, 27 indices of 4 bytes).
+  float data[128] = {};
+  WORD indices[64] = {};
   for (WORD& i : indices) i = WORD(rng() % 8);
 
   for (int i = 0; i < count; ++i) {

@@ -69,6 +69,7 @@ class DeviceBase : public IDirect3DDevice9 {
   // Hooks from objects: pixels or bytes changed on the CPU side.
   virtual void onImageWritten(DeviceObject& owner, ImageSet& images, UINT face, UINT level) {}
   virtual void onGenerateMips(DeviceObject& owner, ImageSet& images) {}
+  virtual void onImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level) {}
   virtual void onBufferWritten(DeviceObject& owner, const BufferStorage& storage, UINT offset, UINT size) {}
 
   // Reads the back buffer as RGBA8 rows, top first.

@@ -130,6 +130,12 @@ void GLDevice::onGenerateMips(DeviceObject& owner, ImageSet& images) {
   texture.mipsStale = false;
 }
 
+void GLDevice::onImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level) {
+  if (!owner.gpu) return;
+  context_->makeCurrent();
+  downloadImage(*static_cast<GpuTexture*>(owner.gpu.get()), images, face, level);
+}
+
 void GLDevice::onBufferWritten(DeviceObject& owner, const BufferStorage& storage, UINT offset, UINT size) {
   if (!owner.gpu) return;
   context_->makeCurrent();

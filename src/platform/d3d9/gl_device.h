@@ -35,6 +35,7 @@ class GLDevice final : public DeviceBase {
   HRESULT readBackBuffer(std::vector<BYTE>* rgba, UINT* width, UINT* height) override;
   void onImageWritten(DeviceObject& owner, ImageSet& images, UINT face, UINT level) override;
   void onGenerateMips(DeviceObject& owner, ImageSet& images) override;
+  void onImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level) override;
   void onBufferWritten(DeviceObject& owner, const BufferStorage& storage, UINT offset, UINT size) override;
 
   size_t fixedFunctionProgramCount() const { return programs_ ? programs_->fixedFunctionCount() : 0; }

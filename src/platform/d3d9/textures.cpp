@@ -12,6 +12,10 @@ void notifyGenerateMips(DeviceObject& owner, ImageSet& images) {
   if (owner.device()) owner.device()->onGenerateMips(owner, images);
 }
 
+void notifyImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level) {
+  if (owner.device()) owner.device()->onImageRead(owner, images, face, level);
+}
+
 // ---- Surface9 ----------------------------------------------------------------
 
 Surface9::Surface9(DeviceBase* device, const FormatInfo& format, DWORD usage, D3DPOOL pool, UINT width,
@@ -53,6 +57,9 @@ HRESULT Surface9::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 HRESULT Surface9::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
+  if ((images_->usage() & D3DUSAGE_RENDERTARGET) && images_->lockable() && images_->validIndex(face_, level_) &&
+      !images_->image(face_, level_).locked)
+    notifyImageRead(*keeper_, *images_, face_, level_);
   return images_->lockRect(face_, level_, lockedRect, rect, flags);
 }
 

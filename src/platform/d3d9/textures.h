@@ -13,6 +13,9 @@ namespace qxd3d9 {
 // Image unlocks and mip generation are forwarded to the device through this.
 void notifyImageWritten(DeviceObject& owner, ImageSet& images, UINT face, UINT level);
 void notifyGenerateMips(DeviceObject& owner, ImageSet& images);
+// Before a lock of an image the GPU may have drawn into (lockable render
+// targets), so that the CPU copy is current.
+void notifyImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level);
 
 // A surface: either standalone (render target, depth buffer, off-screen
 // plain surface, back buffer) or one face/level of a texture, whose
