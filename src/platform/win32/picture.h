@@ -14,8 +14,8 @@ struct Picture {
 
 // Largest picture side accepted, and the largest pixel count; bigger claims
 // in a header are refused before any pixel memory is taken.
-constexpr int kMaxPictureSide = 16384;
-constexpr long long kMaxPicturePixels = 64LL * 1024 * 1024;
+constexpr int kMaxPictureSide = 8192;
+constexpr long long kMaxPicturePixels = 16LL * 1024 * 1024;
 
 // Decodes JPEG, PNG, BMP, GIF, TGA, PSD, HDR (tone-mapped to 8 bits), PIC or
 // PNM bytes. Returns null for bytes that are not such a picture.
