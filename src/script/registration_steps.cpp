@@ -3,6 +3,7 @@
 // goes in at its place in this table.
 #include "script/registration_steps.h"
 
+#include "audio/music_registration.h"
 #include "gfx/render_state_registration.h"
 #include "gfx/texture_array.h"
 #include "gfx/texture_registration.h"
@@ -23,7 +24,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
     initD3DXVector3,        // render state, camera, lights, materials
     // post-processing
     // physics
-    // music
+    initMusic,              // music
     initArrays,             // arrayTexture
     registerHostFunctions,  // testDebug and the trace functions
     registerScriptUtils,    // scene, log, time, random and math functions

@@ -1,10 +1,6 @@
 #pragma once
 
-#if __has_include("platform/d3d9/d3d9.h")
 #include "platform/d3d9/d3d9.h"
-#else
-struct IDirect3DDevice9;
-#endif
 
 // The process-wide Direct3D device that every graphics script function
 // draws through; start-up fills it.

@@ -188,10 +188,6 @@ bool ScriptEngineHost::compileScriplet(const std::string& source, const std::str
     record.module = module;
     record.nameHasFolder = name.find_first_of("\\/") != std::string::npos;
     record.context = record.engine->CreateContext();
-    if (record.context != nullptr) {
-        record.watchdog = std::make_shared<ScriptWatchdog>();
-        record.watchdog->attach(record.context);
-    }
     record.render = module->GetFunctionByDecl("void render(float)");
     if (record.render == nullptr)
         errorText += "No render() function";
@@ -209,6 +205,7 @@ bool ScriptEngineHost::compileScriplet(const std::string& source, const std::str
     if (!inserted)
         releaseScriplet(slot->second);
     slot->second = std::move(record);
+    slot->second.watchdog.attach(slot->second.context);
     callEntry(name, ScripletEntry::initGlobals);
     return true;
 }
@@ -240,13 +237,13 @@ void ScriptEngineHost::callEntry(const std::string& name, ScripletEntry entry)
     if (takesTime(entry))
         context->SetArgFloat(0, currentTime);
 
-    record.watchdog->arm(watchdogLimitSeconds);
+    record.watchdog.arm(watchdogLimitSeconds);
     asIScriptContext* outer = activeContext;
     activeContext = context;
     context->Execute();
     activeContext = outer;
-    if (record.watchdog->fired())
-        record.watchdog->report(name, entryName(entry));
+    if (record.watchdog.fired())
+        record.watchdog.report(name, entryName(entry));
     resetTraceState();
 
     if (entry == ScripletEntry::render || entry == ScripletEntry::initGlobals)

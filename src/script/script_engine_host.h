@@ -1,18 +1,17 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "script/scriplet_parameter.h"
+#include "script/script_watchdog.h"
 
 class asIScriptEngine;
 class asIScriptContext;
 class asIScriptModule;
 class asIScriptFunction;
-class ScriptWatchdog;
 
 // The entry functions that callEntry can call, in their fixed order.
 enum class ScripletEntry : int {
@@ -30,9 +29,12 @@ enum class ScripletEntry : int {
 // name, the entry functions found in it (null when the script has none) and
 // its parameters.
 struct CompiledScriplet {
-    asIScriptEngine* engine = nullptr;
+    // Fields read on every entry call come first, so a call touches few
+    // cache lines of the record.
     asIScriptContext* context = nullptr;
-    asIScriptModule* module = nullptr;  // the module named moduleName
+    bool needsPush = true;
+    // The name has a folder part: entry calls run in that folder.
+    bool nameHasFolder = false;
     std::string moduleName;
 
     asIScriptFunction* initGlobals = nullptr;
@@ -45,15 +47,16 @@ struct CompiledScriplet {
     asIScriptFunction* died = nullptr;
     asIScriptFunction* trigger = nullptr;
 
+    // Guards every entry call on `context`; attached once the record has its
+    // final place in the host's map.
+    ScriptWatchdog watchdog;
+
+    asIScriptEngine* engine = nullptr;
+    asIScriptModule* module = nullptr;  // the module named moduleName
+
     // Declared parameters in source order, then values carried over from
     // the pending list that the source does not declare.
     std::vector<ScripletParameter> parameters;
-    bool needsPush = true;
-
-    // The name has a folder part: entry calls run in that folder.
-    bool nameHasFolder = false;
-    // Guards every entry call on `context`.
-    std::shared_ptr<ScriptWatchdog> watchdog;
 
     asIScriptFunction* entryFunction(ScripletEntry entry) const;
 };

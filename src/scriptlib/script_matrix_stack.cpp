@@ -99,7 +99,9 @@ int registerScriptMatrixStack(asIScriptEngine* engine)
 {
     const char* type = "matrixStack";
     RegistrationTally r;
-    r += engine->RegisterObjectType(type, sizeof(MatrixStackHandle), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
+    // Holds pointers: the engine must place it on 8-byte boundaries.
+    r += engine->RegisterObjectType(type, sizeof(MatrixStackHandle),
+                                    asOBJ_VALUE | asOBJ_APP_CLASS_CDAK | asOBJ_APP_CLASS_ALIGN8);
     r += engine->RegisterObjectBehaviour(type, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct),
                                          asCALL_CDECL_OBJLAST);
     r += engine->RegisterObjectMethod(type, "matrixStack &opAssign(const matrixStack &in)", asFUNCTION(assign),

@@ -35,7 +35,9 @@ int registerScriptVectorN(asIScriptEngine* engine)
 {
     const char* type = "vectorN";
     RegistrationTally r;
-    r += engine->RegisterObjectType(type, sizeof(VectorN), asOBJ_VALUE | asOBJ_APP_CLASS_CDAK);
+    // Holds pointers: the engine must place it on 8-byte boundaries.
+    r += engine->RegisterObjectType(type, sizeof(VectorN),
+                                    asOBJ_VALUE | asOBJ_APP_CLASS_CDAK | asOBJ_APP_CLASS_ALIGN8);
     r += engine->RegisterObjectBehaviour(type, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(construct),
                                          asCALL_CDECL_OBJLAST);
     r += engine->RegisterObjectBehaviour(type, asBEHAVE_CONSTRUCT, "void f(int)", asFUNCTION(constructSized),

@@ -115,6 +115,23 @@ TEST_F(BassSync, SeekingDropsNotesDecodedAheadAndPlaysFromTheNewRow)
     EXPECT_NEAR(fired[0].heardAt, 0.72, 0.02);
 }
 
+TEST_F(BassSync, TheSongsEndStartsNoRow)
+{
+    // Without the pattern break the song runs 64 rows, 169344 frames: a whole
+    // number of decoding chunks, so the last chunk ends exactly at the end.
+    qxtest::ModSong song = qxtest::standardTestSong();
+    song.cells.pop_back();
+    const auto longer = qxtest::buildMod(song);
+    const HMUSIC full = BASS_MusicLoad(TRUE, longer.data(), 0, static_cast<DWORD>(longer.size()), BASS_MUSIC_RAMP, 0);
+    ASSERT_NE(full, 0u);
+    std::vector<Fired> fired;
+    ASSERT_NE(BASS_ChannelSetSync(full, BASS_SYNC_MUSICINST, 0xFFFF0000u | 1u, &CALLBACK_record, &fired), 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(full, FALSE));
+    BassSession::render(4.0);
+    EXPECT_EQ(BASS_ChannelIsActive(full), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(fired.size(), expectedFor(1).size());
+}
+
 TEST_F(BassSync, SyncTypesOtherThanInstrumentAreRefused)
 {
     std::vector<Fired> fired;

@@ -175,3 +175,30 @@ TEST_F(GLLightingTest, LightOutOfRangeLeavesOnlyAmbient) {
   drawSphere();
   EXPECT_TRUE(near(at(32, 32), {32, 32, 32, 255}, 1));
 }
+
+TEST_F(GLLightingTest, SpotLightLightsInsideItsConeOnly) {
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_SPOT;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Position = {0, 0, 0};
+  light.Direction = {0, 0, 1};
+  light.Range = 100;
+  light.Attenuation0 = 1;
+  light.Falloff = 1;
+  light.Theta = 0.10f;  // full light within 0.05 rad of the axis
+  light.Phi = 0.30f;    // none beyond 0.15 rad
+  device->SetLight(0, &light);
+  device->LightEnable(0, TRUE);
+  drawSphere();
+  // The sphere point at the centre faces the light on its axis.
+  EXPECT_TRUE(near(at(32, 32), {255, 255, 255, 255}, 1));
+  // Pixel 52 sees x = 0.78: the angle from the axis is atan(0.78 / 4.4) = 0.18 rad, outside phi / 2.
+  EXPECT_TRUE(near(at(52, 32), {32, 32, 32, 255}, 1));
+  // Pixel 38 sees x = 0.23, angle 0.049 rad, inside theta / 2: lit by N.L only.
+  SpherePoint s = pointAt(38, 32);
+  float d[3] = {-s.x, -s.y, -s.z};
+  float dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  float nDotL = (s.nx * d[0] + s.ny * d[1] + s.nz * d[2]) / dist;
+  int v = int(std::min(1.0f, 32 / 255.0f + nDotL) * 255 + 0.5f);
+  EXPECT_TRUE(near(at(38, 32), {v, v, v, 255}, 4));
+}

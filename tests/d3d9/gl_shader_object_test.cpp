@@ -3,6 +3,7 @@
 
 #include "gl_fixture.h"
 #include "platform/d3d9/shader_blob.h"
+#include "random_calls.h"
 
 TEST_F(GLDeviceTest, ShaderObjectsReceiveConstantsAndKeepOrientation) {
   const char* vs = R"(#version 330 core
@@ -78,3 +79,5 @@ TEST_F(GLDeviceTest, PresentWorksHeadlessOutsideScenes) {
   EXPECT_EQ(device->EndScene(), D3D_OK);
   EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 }
+
+TEST_F(GLDeviceTest, RandomArgumentsNeverCrash) { makeRandomCalls(device, 3000); }

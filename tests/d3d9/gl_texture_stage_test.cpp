@@ -4,6 +4,7 @@
 // modifiers.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "gl_fixture.h"
@@ -219,4 +220,57 @@ TEST_F(GLDeviceTest, StageOperationsAndBlendingFollowTheDocumentedFormulas) {
   device->SetTexture(1, nullptr);
   t0->Release();
   t1->Release();
+}
+
+// Every operation, argument source and coordinate generation mode builds a
+// working program (a generated program that fails to compile makes the draw
+// fail).
+TEST_F(GLDeviceTest, EveryStageOperationAndSourceBuildsAProgram) {
+  IDirect3DTexture9* t = makeTexture(2, 2, [](UINT, UINT) { return kTexel; });
+  device->SetTexture(0, t);
+  device->SetTexture(1, t);
+  device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device->SetFVF(kRhwFvf);
+  const DWORD sources[] = {D3DTA_DIFFUSE, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTA_SPECULAR, D3DTA_TEMP,
+                           D3DTA_CONSTANT, D3DTA_TEXTURE | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE};
+  for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op) {
+    DWORD source = sources[op % 8];
+    device->SetTextureStageState(0, D3DTSS_COLOROP, op);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, op);
+    device->SetTextureStageState(0, D3DTSS_COLORARG0, source);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, source);
+    device->SetTextureStageState(1, D3DTSS_RESULTARG, op % 2 ? D3DTA_TEMP : D3DTA_CURRENT);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, std::array<RhwVertex, 3>{}.data(), sizeof(RhwVertex)),
+              D3D_OK)
+        << "op " << op;
+  }
+  // Camera-space coordinate generation with texture matrices, on lit
+  // geometry with fog and all light types.
+  struct Vertex {
+    float x, y, z, nx, ny, nz, u, v;
+  } tri[3] = {};
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1);
+  device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP);
+  device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  for (DWORD type = D3DLIGHT_POINT; type <= D3DLIGHT_DIRECTIONAL; ++type) {
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHTTYPE(type);
+    light.Direction = {0, 0, 1};
+    light.Range = 10;
+    light.Attenuation0 = 1;
+    light.Phi = 1;
+    light.Theta = 0.5f;
+    device->SetLight(type, &light);
+    device->LightEnable(type, TRUE);
+  }
+  for (DWORD gen = 0; gen <= 4; ++gen) {
+    device->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, gen << 16);
+    device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, gen % 2 ? D3DTTFF_COUNT3 : D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, sizeof(Vertex)), D3D_OK) << "generation " << gen;
+  }
+  device->SetTexture(0, nullptr);
+  device->SetTexture(1, nullptr);
+  t->Release();
 }

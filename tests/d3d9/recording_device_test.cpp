@@ -185,3 +185,45 @@ TEST_F(RecordingDeviceTest, FvfAndTangentDeclarationsDescribeTheirLayouts) {
   };
   for (const Case& c : cases) EXPECT_EQ(qxd3d9::fvfStride(c.fvf), c.stride) << std::hex << c.fvf;
 }
+
+TEST_F(RecordingDeviceTest, StateBlockRestoresWhatItCaptured) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  device->SetTexture(2, texture);
+  device->SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Direction = {0, 1, 0};
+  device->SetLight(1, &light);
+  device->LightEnable(1, TRUE);
+  IDirect3DStateBlock9* block = nullptr;
+  ASSERT_EQ(device->CreateStateBlock(D3DSBT_ALL, &block), D3D_OK);
+  IDirect3DStateBlock9* invalid = nullptr;
+  EXPECT_EQ(device->CreateStateBlock(D3DSTATEBLOCKTYPE(9), &invalid), D3DERR_INVALIDCALL);
+
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device->SetTexture(2, nullptr);
+  EXPECT_EQ(texture->Release(), 1u);  // the block still holds it
+  device->SetFVF(D3DFVF_XYZRHW);
+  device->LightEnable(1, FALSE);
+  device->LightEnable(4, TRUE);
+  ASSERT_EQ(block->Apply(), D3D_OK);
+
+  DWORD cull = 0, fvf = 0;
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  device->GetFVF(&fvf);
+  EXPECT_EQ(cull, DWORD(D3DCULL_CW));
+  EXPECT_EQ(fvf, DWORD(D3DFVF_XYZ | D3DFVF_TEX1));
+  IDirect3DBaseTexture9* bound = nullptr;
+  device->GetTexture(2, &bound);
+  EXPECT_EQ(bound, texture);
+  if (bound) bound->Release();
+  BOOL on = FALSE;
+  device->GetLightEnable(1, &on);
+  EXPECT_TRUE(on);
+  device->GetLightEnable(4, &on);
+  EXPECT_FALSE(on);
+  block->Release();
+  device->SetTexture(2, nullptr);
+}

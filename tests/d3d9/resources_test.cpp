@@ -144,3 +144,25 @@ TEST_F(RecordingDeviceTest, ObjectsSurviveTheirDevice) {
   EXPECT_EQ(t->UnlockRect(0), D3D_OK);
   EXPECT_EQ(t->Release(), 0u);
 }
+
+TEST_F(RecordingDeviceTest, UpdateTextureCopiesLevelsIntoDefaultPoolTextures) {
+  auto make = [&](UINT levels, DWORD usage, D3DPOOL pool) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(device->CreateTexture(8, 8, levels, usage, D3DFMT_A8R8G8B8, pool, &t, nullptr), D3D_OK);
+    return t;
+  };
+  IDirect3DTexture9* staging = make(1, 0, D3DPOOL_SYSTEMMEM);
+  D3DLOCKED_RECT lr{};
+  staging->LockRect(0, &lr, nullptr, 0);
+  static_cast<DWORD*>(lr.pBits)[0] = 0x11223344;
+  staging->UnlockRect(0);
+  // A mip-generating texture shows one level and takes a one-level source.
+  IDirect3DTexture9* autoGen = make(0, D3DUSAGE_AUTOGENMIPMAP, D3DPOOL_DEFAULT);
+  EXPECT_EQ(device->UpdateTexture(staging, autoGen), D3D_OK);
+  // A full chain needs a source with all its levels.
+  IDirect3DTexture9* chain = make(0, 0, D3DPOOL_DEFAULT);
+  EXPECT_EQ(device->UpdateTexture(staging, chain), D3DERR_INVALIDCALL);
+  IDirect3DTexture9* managed = make(1, 0, D3DPOOL_MANAGED);
+  EXPECT_EQ(device->UpdateTexture(staging, managed), D3DERR_INVALIDCALL);  // destination must be default pool
+  for (IDirect3DTexture9* t : {staging, autoGen, chain, managed}) t->Release();
+}

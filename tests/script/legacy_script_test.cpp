@@ -78,3 +78,19 @@ TEST(LegacyScripts, ImplicitNumberConversions)
 }
 
 }  // namespace
+
+namespace {
+
+// Hexadecimal constants are plain numbers now, no longer `bits`: they print
+// in decimal unless the script wraps them in bits(...).
+TEST(LegacyScripts, HexConstantsPrintInDecimalUnlessWrapped)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern string result;\n"
+                       "void render(float t) { result = \"\" + 0xff + \" \" + bits(0xff); }\n"));
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_EQ(parameterText(host, "S", "result"), "255 ff");
+}
+
+}  // namespace

@@ -263,3 +263,23 @@ TEST_F(ValueTypeSync, SkipsDetachedCleanAndScriptObject)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Parameters, ColorAndVector3ThroughTheHost)
+{
+    ScriptEngineHost host;
+    compileOrFail(host, "S",
+                  crlf("extern color tint = 0.1 0.2 0.3 0.4;\n"
+                       "extern vector3 at = 1 2 3;\n"
+                       "extern string alpha;\n"
+                       "void render(float t) { alpha = \"\" + tint.a; at.y = t; }\n"));
+    EXPECT_EQ(parameterText(host, "S", "tint"), "0.100 0.200 0.300");
+    EXPECT_EQ(parameterText(host, "S", "at"), "1.000000 2.000000 3.000000");
+    host.currentTime = 0.5f;
+    host.callEntry("S", ScripletEntry::render);
+    EXPECT_NE(parameterText(host, "S", "alpha"), "0.4");
+    EXPECT_EQ(parameterText(host, "S", "at"), "1.000000 0.500000 3.000000");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "demo_run.h"
 #include "scriptlib/scene_values.h"
+#include "timeline/frame_services.h"
 
 namespace {
 
@@ -22,6 +23,26 @@ TEST(FrameDriver, PrepareInitialisesEveryScripletInTrackOrder)
     EXPECT_EQ(run.takeLog(), (Log{"a init", "b init", "c init"}));
     run.prepare();
     EXPECT_TRUE(run.takeLog().empty()) << "init runs once";
+}
+
+std::vector<float> loadingProgress;
+
+TEST(FrameDriver, LoadingBarAdvancesBeforeEachInit)
+{
+    DemoRun run("call_order");
+    ASSERT_TRUE(run.load());
+    run.takeLog();
+    loadingProgress.clear();
+    frameServices.drawLoadingScreen = [](float progress) {
+        loadingProgress.push_back(progress);
+        FixtureSession::record("loading");
+    };
+    run.prepare();
+    EXPECT_EQ(run.takeLog(), (Log{"loading", "a init", "loading", "b init", "loading", "c init"}));
+    ASSERT_EQ(loadingProgress.size(), 3u);
+    EXPECT_FLOAT_EQ(loadingProgress[0], 0.1f);
+    EXPECT_FLOAT_EQ(loadingProgress[1], 0.4f);
+    EXPECT_FLOAT_EQ(loadingProgress[2], 0.7f);
 }
 
 TEST(FrameDriver, PassesVisitAllTracksInTurn)

@@ -7,22 +7,14 @@
 // silent output that still advances in real time. See bass_offline.h for the
 // renderer's lock-step mode.
 
+#include "platform/win32/win32_types.h" // DWORD, BOOL, HWND, TRUE, FALSE
+
 #include <cstdint>
 
-using BOOL = int;
-using DWORD = std::uint32_t;
 using QWORD = std::uint64_t;
-typedef struct HWND__* HWND; // as the Win32 layer declares it
 using HSTREAM = DWORD;
 using HMUSIC = DWORD;
 using HSYNC = DWORD;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
 
 // Error codes (BASS_ErrorGetCode).
 constexpr int BASS_OK = 0;

@@ -122,6 +122,21 @@ BOOL setOutputRunning(bool running)
     return succeed();
 }
 
+// A channel's length or position (`seconds`) in bytes; only byte mode exists.
+QWORD bytePosition(DWORD handle, DWORD mode, double (Channel::*seconds)() const)
+{
+    Lock lock(BassSystem::instance().mutex());
+    Channel* channel = channelOrFail(handle);
+    if (channel == nullptr)
+        return kInvalidPosition;
+    if (mode != BASS_POS_BYTE) {
+        lastError = BASS_ERROR_NOTAVAIL;
+        return kInvalidPosition;
+    }
+    lastError = BASS_OK;
+    return secondsToBytes(*channel, (channel->*seconds)());
+}
+
 } // namespace
 
 BOOL BASS_Init(int device, DWORD, DWORD, HWND, const void*)
@@ -297,30 +312,12 @@ double BASS_ChannelBytes2Seconds(DWORD handle, QWORD bytes)
 
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode)
 {
-    Lock lock(BassSystem::instance().mutex());
-    Channel* channel = channelOrFail(handle);
-    if (channel == nullptr)
-        return kInvalidPosition;
-    if (mode != BASS_POS_BYTE) {
-        lastError = BASS_ERROR_NOTAVAIL;
-        return kInvalidPosition;
-    }
-    lastError = BASS_OK;
-    return secondsToBytes(*channel, channel->lengthSeconds());
+    return bytePosition(handle, mode, &Channel::lengthSeconds);
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode)
 {
-    Lock lock(BassSystem::instance().mutex());
-    Channel* channel = channelOrFail(handle);
-    if (channel == nullptr)
-        return kInvalidPosition;
-    if (mode != BASS_POS_BYTE) {
-        lastError = BASS_ERROR_NOTAVAIL;
-        return kInvalidPosition;
-    }
-    lastError = BASS_OK;
-    return secondsToBytes(*channel, channel->positionSeconds());
+    return bytePosition(handle, mode, &Channel::positionSeconds);
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode)

@@ -3,6 +3,7 @@
 #include "platform/d3d9/buffers.h"
 #include "platform/d3d9/shader_blob.h"
 #include "platform/d3d9/shaders.h"
+#include "platform/d3d9/state_block.h"
 #include "platform/d3d9/textures.h"
 #include "platform/d3d9/vertex_format.h"
 
@@ -378,8 +379,16 @@ HRESULT DeviceBase::CreatePixelShader(const DWORD* function, IDirect3DPixelShade
 
 HRESULT DeviceBase::CreateStateBlock(D3DSTATEBLOCKTYPE type, IDirect3DStateBlock9** stateBlock) {
   LOG_CALL("CreateStateBlock", argUnsigned(type));
-  if (stateBlock) *stateBlock = nullptr;
-  return D3DERR_NOTAVAILABLE;
+  if (!stateBlock) return D3DERR_INVALIDCALL;
+  *stateBlock = nullptr;
+  if (type < D3DSBT_ALL || type > D3DSBT_VERTEXSTATE) return D3DERR_INVALIDCALL;
+  // Only whole-device blocks; the pixel and vertex subsets are not offered.
+  if (type != D3DSBT_ALL) return D3DERR_NOTAVAILABLE;
+  CallLog* log = log_;
+  log_ = nullptr;  // capturing reads state; it makes no device calls
+  *stateBlock = new StateBlock9(this);
+  log_ = log;
+  return D3D_OK;
 }
 
 HRESULT DeviceBase::BeginStateBlock() {

@@ -265,23 +265,29 @@ HRESULT DeviceBase::UpdateTexture(IDirect3DBaseTexture9* sourceTexture, IDirect3
   if (auto* t = dynamic_cast<VolumeTexture9*>(sourceTexture)) from = &t->images();
   if (auto* t = dynamic_cast<VolumeTexture9*>(destinationTexture)) to = &t->images();
   if (!from || !to || from->pool() != D3DPOOL_SYSTEMMEM || to->pool() != D3DPOOL_DEFAULT ||
-      from->format().format != to->format().format || from->levelCount() < to->levelCount())
+      from->format().format != to->format().format)
     return D3DERR_INVALIDCALL;
+  // A mip-generating destination takes level 0 and makes the rest itself.
+  bool autoGen = (to->usage() & D3DUSAGE_AUTOGENMIPMAP) != 0;
+  UINT sourceLevels = (from->usage() & D3DUSAGE_AUTOGENMIPMAP) ? 1 : from->levelCount();
+  UINT levels = autoGen ? 1 : to->levelCount();
+  if (sourceLevels < levels) return D3DERR_INVALIDCALL;
   // Levels are matched by size: the source may have more (larger) levels.
-  UINT skip = from->levelCount() - to->levelCount();
+  UINT skip = sourceLevels - levels;
   for (UINT f = 0; f < to->faceCount(); ++f)
-    for (UINT l = 0; l < to->levelCount(); ++l) {
+    for (UINT l = 0; l < levels; ++l) {
       ImageLevel& s = from->image(f, l + skip);
       ImageLevel& d = to->image(f, l);
       if (s.width != d.width || s.height != d.height || s.depth != d.depth) return D3DERR_INVALIDCALL;
     }
   for (UINT f = 0; f < to->faceCount(); ++f)
-    for (UINT l = 0; l < to->levelCount(); ++l) {
+    for (UINT l = 0; l < levels; ++l) {
       ImageLevel& s = from->image(f, l + skip);
       ImageLevel& d = to->image(f, l);
       std::memcpy(d.data(), s.data(), d.byteSize());
       onImageWritten(*dstObject, *to, f, l);
     }
+  if (autoGen) onGenerateMips(*dstObject, *to);
   return D3D_OK;
 }
 

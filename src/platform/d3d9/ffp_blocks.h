@@ -1,13 +1,13 @@
 #pragma once
-// The uniform blocks of the generated fixed-function programs, as C++
-// structures laid out like GLSL std140 (vec4 and mat4 members only), and as
-// GLSL text.
+// The uniforms of the generated fixed-function programs: the transforms,
+// which change from draw to draw, as plain uniforms (TransformBlock), the
+// rest as a std140 uniform block (FixedBlock, vec4 and mat4 members only);
+// and their GLSL declarations.
 
 #include "platform/d3d9/state_tables.h"
 
 namespace qxd3d9 {
 
-inline constexpr unsigned kTransformBlockBinding = 0;
 inline constexpr unsigned kFixedBlockBinding = 1;
 
 struct TransformBlock {
@@ -42,7 +42,7 @@ struct FixedBlock {
   float textureMatrix[kMaxTextureStages][16];
 };
 
-// GLSL declarations of both blocks.
+// GLSL declarations of the transform uniforms and the fixed block.
 const char* fixedFunctionBlocksGlsl();
 
 }  // namespace qxd3d9

@@ -7,14 +7,12 @@
 namespace qxd3d9 {
 
 const char* fixedFunctionBlocksGlsl() {
-  return R"(layout(std140) uniform QxTransforms {
-  mat4 worldView[4];
-  mat4 normalMatrix[4];
-  mat4 projection;
-  vec4 pixelFixup;
-  vec4 viewportScale;
-  vec4 depthMap;
-};
+  return R"(uniform mat4 worldView[4];
+uniform mat4 normalMatrix[4];
+uniform mat4 projection;
+uniform vec4 pixelFixup;
+uniform vec4 viewportScale;
+uniform vec4 depthMap;
 layout(std140) uniform QxFixed {
   vec4 lightDiffuse[8];
   vec4 lightSpecular[8];

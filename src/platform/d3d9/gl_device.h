@@ -74,6 +74,8 @@ class GLDevice final : public DeviceBase {
   UniformRing uniforms_;
   GLuint samplers_[16] = {};
   GLuint currentProgram_ = 0;
+  FixedProgram* fixedProgram_ = nullptr;  // the current generated program
+  uint64_t transformSerial_ = 1;          // bumped when the transforms change
   bool usingShaderObjects_ = false;
   uint32_t enabledAttributes_ = 0;
   TextureKind stageKinds_[kMaxTextureStages] = {};

@@ -55,28 +55,32 @@ GLuint buildProgram(const std::string& vertexGlsl, const std::string& fragmentGl
 }
 
 ProgramCache::~ProgramCache() {
-  for (auto& [key, program] : fixed_) glDeleteProgram(program);
+  for (auto& [key, program] : fixed_) glDeleteProgram(program.program);
   for (auto& [key, program] : user_) glDeleteProgram(program.program);
 }
 
-GLuint ProgramCache::fixedFunction(const FixedFunctionKey& key) {
+FixedProgram& ProgramCache::fixedFunction(const FixedFunctionKey& key) {
   std::string bytes = key.bytes();
   auto it = fixed_.find(bytes);
   if (it != fixed_.end()) return it->second;
-  GLuint program = buildProgram(fixedFunctionVertexGlsl(key, nativeDepth_), fixedFunctionFragmentGlsl(key));
-  if (program) {
-    GLuint transforms = glGetUniformBlockIndex(program, "QxTransforms");
-    GLuint fixed = glGetUniformBlockIndex(program, "QxFixed");
-    if (transforms != GL_INVALID_INDEX) glUniformBlockBinding(program, transforms, kTransformBlockBinding);
-    if (fixed != GL_INVALID_INDEX) glUniformBlockBinding(program, fixed, kFixedBlockBinding);
-    glUseProgram(program);
+  FixedProgram p;
+  p.program = buildProgram(fixedFunctionVertexGlsl(key, nativeDepth_), fixedFunctionFragmentGlsl(key));
+  if (p.program) {
+    GLuint fixed = glGetUniformBlockIndex(p.program, "QxFixed");
+    if (fixed != GL_INVALID_INDEX) glUniformBlockBinding(p.program, fixed, kFixedBlockBinding);
+    glUseProgram(p.program);
     for (int i = 0; i < kMaxTextureStages; ++i) {
-      GLint location = glGetUniformLocation(program, ("uStage" + std::to_string(i)).c_str());
+      GLint location = glGetUniformLocation(p.program, ("uStage" + std::to_string(i)).c_str());
       if (location >= 0) glUniform1i(location, i);
     }
+    p.worldView = glGetUniformLocation(p.program, "worldView");
+    p.normalMatrix = glGetUniformLocation(p.program, "normalMatrix");
+    p.projection = glGetUniformLocation(p.program, "projection");
+    p.pixelFixup = glGetUniformLocation(p.program, "pixelFixup");
+    p.viewportScale = glGetUniformLocation(p.program, "viewportScale");
+    p.depthMap = glGetUniformLocation(p.program, "depthMap");
   }
-  fixed_.emplace(std::move(bytes), program);
-  return program;
+  return fixed_.emplace(std::move(bytes), p).first->second;
 }
 
 std::string wrapVertexShader(const std::string& glsl, bool nativeDepth) {

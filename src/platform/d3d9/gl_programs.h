@@ -2,6 +2,7 @@
 // Compiled GL programs: the generated fixed-function ones, cached by key,
 // and those linked from the application's shader objects.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,15 @@ struct ShaderProgram {
 // (y flipped, pixel centres, and depth when clip control is missing).
 std::string wrapVertexShader(const std::string& glsl, bool nativeDepth);
 
+// A generated fixed-function program, the locations of its transform
+// uniforms and the serial of the transforms it last received.
+struct FixedProgram {
+  GLuint program = 0;
+  GLint worldView = -1, normalMatrix = -1, projection = -1;
+  GLint pixelFixup = -1, viewportScale = -1, depthMap = -1;
+  uint64_t transformSerial = 0;
+};
+
 class ProgramCache {
  public:
   explicit ProgramCache(bool nativeDepth) : nativeDepth_(nativeDepth) {}
@@ -33,8 +43,9 @@ class ProgramCache {
   // The GL context must be current.
   ~ProgramCache();
 
-  // 0 when the generated source fails to build (reported on stderr).
-  GLuint fixedFunction(const FixedFunctionKey& key);
+  // Program 0 when the generated source fails to build (reported on
+  // stderr). The reference stays valid while the cache lives.
+  FixedProgram& fixedFunction(const FixedFunctionKey& key);
   // A program of a vertex and pixel shader's GLSL; program 0 on failure.
   const ShaderProgram& shaders(const void* vertexShader, const std::string& vertexGlsl, const void* pixelShader,
                                const std::string& pixelGlsl);
@@ -42,7 +53,7 @@ class ProgramCache {
 
  private:
   bool nativeDepth_;
-  std::unordered_map<std::string, GLuint> fixed_;
+  std::unordered_map<std::string, FixedProgram> fixed_;
   std::map<std::pair<const void*, const void*>, ShaderProgram> user_;
 };
 

@@ -83,8 +83,9 @@ GLint addressMode(DWORD mode, bool mirrorClamp) {
 }  // namespace
 
 void GLDevice::applyRenderTargets() {
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
+  // The draw framebuffer stays bound: copies and presentation rebind it.
   if (!(state_.dirty & kDirtyRenderTargets)) return;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFbo_);
   GLenum buffers[kMaxRenderTargets];
   for (int i = 0; i < kMaxRenderTargets; ++i) {
     Surface9* rt = state_.renderTargets[i];
@@ -269,19 +270,25 @@ void GLDevice::applyTextures() {
   while (dirty) {
     int slot = __builtin_ctz(dirty);
     dirty &= dirty - 1;
-    DeviceObject* object = state_.textures[slot].object;
+    const BoundTexture& bound = state_.textures[slot];
+    DeviceObject* object = bound.object;
     TextureKind kind = TextureKind::None;
     if (object) {
       ImageSet* images = nullptr;
-      if (auto* t = dynamic_cast<Texture9*>(object)) {
-        images = &t->images();
-        kind = TextureKind::Texture2D;
-      } else if (auto* c = dynamic_cast<CubeTexture9*>(object)) {
-        images = &c->images();
-        kind = TextureKind::Cube;
-      } else if (auto* v = dynamic_cast<VolumeTexture9*>(object)) {
-        images = &v->images();
-        kind = TextureKind::Volume;
+      switch (bound.texture->GetType()) {
+        case D3DRTYPE_TEXTURE:
+          images = &static_cast<Texture9*>(bound.texture)->images();
+          kind = TextureKind::Texture2D;
+          break;
+        case D3DRTYPE_CUBETEXTURE:
+          images = &static_cast<CubeTexture9*>(bound.texture)->images();
+          kind = TextureKind::Cube;
+          break;
+        case D3DRTYPE_VOLUMETEXTURE:
+          images = &static_cast<VolumeTexture9*>(bound.texture)->images();
+          kind = TextureKind::Volume;
+          break;
+        default: break;
       }
       if (images) {
         GpuTexture& t = gpuTextureOf(*object, *images, kind, context_);
@@ -316,17 +323,18 @@ bool GLDevice::applyProgram() {
   }
   if ((state_.dirty & (kDirtyShaderKey | kDirtyShaders)) || usingShaderObjects_ || !currentProgram_) {
     FixedFunctionKey key = buildFixedFunctionKey(state_, stageKinds_);
-    GLuint program = programs_->fixedFunction(key);
-    if (!program) return false;
-    if (program != currentProgram_) {
-      glUseProgram(program);
-      currentProgram_ = program;
+    FixedProgram& program = programs_->fixedFunction(key);
+    if (!program.program) return false;
+    if (program.program != currentProgram_) {
+      glUseProgram(program.program);
+      currentProgram_ = program.program;
       int matrices = key.pretransformed ? 1 : key.blendWeights + 1;
       bool normals = key.hasNormal && !key.pretransformed;
       if (matrices > worldMatrices_ || (normals && !needsNormals_)) state_.dirty |= kDirtyTransforms;
       worldMatrices_ = matrices;
       needsNormals_ = normals;
     }
+    fixedProgram_ = &program;
     usingShaderObjects_ = false;
     state_.dirty &= ~(kDirtyShaderKey | kDirtyShaders);
   }
@@ -353,8 +361,22 @@ void GLDevice::applyConstants() {
   }
   if (state_.dirty & kDirtyTransforms) {
     fillTransformBlock(state_, worldMatrices_, needsNormals_, &transformBlock_);
-    uniforms_.push(kTransformBlockBinding, &transformBlock_, sizeof transformBlock_);
+    ++transformSerial_;
     state_.dirty &= ~kDirtyTransforms;
+  }
+  // Each program keeps its own uniform values: send the transforms to the
+  // current one when it has not seen the latest.
+  FixedProgram& p = *fixedProgram_;
+  if (p.transformSerial != transformSerial_) {
+    const TransformBlock& t = transformBlock_;
+    if (p.worldView >= 0) glUniformMatrix4fv(p.worldView, worldMatrices_, GL_FALSE, t.worldView[0]);
+    if (p.normalMatrix >= 0 && needsNormals_)
+      glUniformMatrix4fv(p.normalMatrix, worldMatrices_, GL_FALSE, t.normalMatrix[0]);
+    if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, t.projection);
+    if (p.pixelFixup >= 0) glUniform4fv(p.pixelFixup, 1, t.pixelFixup);
+    if (p.viewportScale >= 0) glUniform4fv(p.viewportScale, 1, t.viewportScale);
+    if (p.depthMap >= 0) glUniform4fv(p.depthMap, 1, t.depthMap);
+    p.transformSerial = transformSerial_;
   }
   if (state_.dirty & kDirtyFixedConstants) {
     fillFixedBlock(state_, &fixedBlock_);
