@@ -2,4 +2,3 @@
 
 int32_t screenWidth = 0;
 int32_t screenHeight = 0;
-uint8_t clockResyncRequested = 0;
