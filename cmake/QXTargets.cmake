@@ -18,7 +18,10 @@ function(qx_add_library name)
     add_library(${name} STATIC ${srcs})
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # The player's libraries call each other (the script host registers the
+    # families, the families use the host); repeat them on link lines so the
+    # static libraries resolve one another.
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON LINK_INTERFACE_MULTIPLICITY 4)
     if(ARG_DEPS)
       target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/runtime_values.h"
+#include "audio/clock_resync.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/clock.h"
 #include "scriptlib/scene_values.h"

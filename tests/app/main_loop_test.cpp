@@ -5,7 +5,7 @@
 
 #include "app/main_loop.h"
 #include "app/recording_device_fixture.h"
-#include "app/runtime_values.h"
+#include "audio/clock_resync.h"
 #include "platform/win32/clock.h"
 #include "scriptlib/scene_values.h"
 

@@ -1,5 +1,7 @@
 #include "offline_render.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -55,11 +57,33 @@ public:
         device->Present(nullptr, nullptr, nullptr, nullptr);
         clock.advance();
         ++written;
-        std::fprintf(stderr, "\rqxrender: frame %d/%d (%.0f%%)", written, frameCount, 100.0 * written / frameCount);
-        std::fflush(stderr);
+        reportProgress();
     }
 
     int framesWritten() const { return written; }
+
+    // Ends a progress line that stopped short (endDemo, a write failure).
+    void endProgress()
+    {
+        if (interactive && written < frameCount)
+            std::fputc('\n', stderr);
+    }
+
+    // One line rewritten in place on a terminal; elsewhere (logs, pipes) a
+    // line at every tenth of the way.
+    void reportProgress()
+    {
+        const int percent = static_cast<int>(100LL * written / frameCount);
+        if (interactive) {
+            std::fprintf(stderr, "\rqxrender: frame %d/%d (%d%%)", written, frameCount, percent);
+            if (written == frameCount)
+                std::fputc('\n', stderr);
+        } else if (percent / 10 != lastTenth || written == frameCount) {
+            std::fprintf(stderr, "qxrender: frame %d/%d (%d%%)\n", written, frameCount, percent);
+            lastTenth = percent / 10;
+        }
+        std::fflush(stderr);
+    }
     const std::string& failure() const { return error; }
 
 private:
@@ -69,6 +93,8 @@ private:
     int frameCount;
     int written = 0;
     std::string error;
+    bool interactive = isatty(2) != 0;
+    int lastTenth = 0;
 };
 
 double latestSceneEnd(const DemoTimeline& timeline)
@@ -157,7 +183,7 @@ int renderDemo(const RenderOptions& options)
     TimelineFrames frames(runtime);
     RenderLoopControl control(demoDevice, clock, *sink, frameCount);
     runMainLoop(demoDevice, clock, frames, control, static_cast<float>(options.start));
-    std::fputc('\n', stderr);
+    control.endProgress();
 
     if (!control.failure().empty())
         return fail(control.failure());
