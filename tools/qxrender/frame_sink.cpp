@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <vector>
+
+#include "platform/bass/bass_offline.h"
 
 namespace {
 
@@ -53,6 +56,37 @@ bool isFramePattern(const std::string& pattern)
     return conversions == 1;
 }
 
+// WebM takes Opus; the other containers take AAC.
+std::string audioCodecFor(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".webm" ? "libopus" : "aac";
+}
+
+bool runsCleanly(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A new empty file in the temporary folder, or empty when none can be made.
+std::string temporaryWavPath()
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    const fs::path folder = fs::temp_directory_path(failure);
+    if (failure)
+        return {};
+    std::string name = (folder / "qxrender_soundtrack_XXXXXX.wav").string();
+    const int fd = mkstemps(name.data(), 4);
+    if (fd < 0)
+        return {};
+    close(fd);
+    return name;
+}
+
 } // namespace
 
 PngSequenceSink::PngSequenceSink(std::string pattern) : pattern(std::move(pattern))
@@ -89,6 +123,15 @@ bool PngSequenceSink::write(const std::uint8_t* rgba, int width, int height, std
     return true;
 }
 
+bool PngSequenceSink::addSoundtrack(const qxbass::OfflineSoundtrack& track, std::string& done, std::string& error)
+{
+    const std::string file = (std::filesystem::path(pattern).parent_path() / "soundtrack.wav").string();
+    if (!track.writeWav(file, error))
+        return false;
+    done = "wrote the music to " + file;
+    return true;
+}
+
 FfmpegVideoSink::FfmpegVideoSink(std::string path, double fps, int width, int height, std::string audioPath)
     : path(std::move(path)), fps(fps), width(width), height(height), audioPath(std::move(audioPath))
 {
@@ -102,7 +145,7 @@ FfmpegVideoSink::~FfmpegVideoSink()
 
 bool FfmpegVideoSink::open(std::string& error)
 {
-    const std::string ffmpeg = findProgram("ffmpeg");
+    ffmpeg = findProgram("ffmpeg");
     if (ffmpeg.empty()) {
         error = "the ffmpeg program is not on PATH; install it, or write PNG frames with --out FOLDER";
         return false;
@@ -111,7 +154,7 @@ bool FfmpegVideoSink::open(std::string& error)
     command << quoted(ffmpeg) << " -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgba -s " << width << 'x'
             << height << " -framerate " << fps << " -i -";
     if (!audioPath.empty())
-        command << " -i " << quoted(audioPath) << " -c:a aac -shortest";
+        command << " -i " << quoted(audioPath) << " -c:a " << audioCodecFor(path) << " -shortest";
     command << " -c:v libx264 -pix_fmt yuv420p -movflags +faststart " << quoted(path);
     pipe = popen(command.str().c_str(), "w");
     if (pipe == nullptr) {
@@ -143,6 +186,51 @@ bool FfmpegVideoSink::finish(std::string& error)
         error = "ffmpeg failed to write " + path;
         return false;
     }
+    return true;
+}
+
+bool FfmpegVideoSink::addSoundtrack(const qxbass::OfflineSoundtrack& track, std::string& done, std::string& error)
+{
+    namespace fs = std::filesystem;
+    if (!audioPath.empty()) {
+        done = "left the demo's music out: the video has the sound of " + audioPath;
+        return true;
+    }
+    const std::string wav = temporaryWavPath();
+    if (wav.empty()) {
+        error = "cannot make a temporary file for the music; " + path + " has no sound";
+        return false;
+    }
+    std::error_code ignored;
+    if (!track.writeWav(wav, error)) {
+        fs::remove(wav, ignored);
+        error += "; " + path + " has no sound";
+        return false;
+    }
+    // The video stream is copied as it is; the finished file replaces the
+    // silent one only when ffmpeg succeeded.
+    const fs::path target(path);
+    const fs::path muxed =
+        target.parent_path() / (target.stem().string() + ".muxing" + target.extension().string());
+    std::ostringstream command;
+    command << quoted(ffmpeg) << " -hide_banner -loglevel error -y -i " << quoted(path) << " -i " << quoted(wav)
+            << " -map 0:v -map 1:a -c:v copy -c:a " << audioCodecFor(path) << " -movflags +faststart "
+            << quoted(muxed.string()) << " </dev/null";
+    const bool muxedOk = runsCleanly(command.str());
+    fs::remove(wav, ignored);
+    if (!muxedOk) {
+        fs::remove(muxed, ignored);
+        error = "ffmpeg could not add the music to " + path + ", which is left without sound";
+        return false;
+    }
+    std::error_code failure;
+    fs::rename(muxed, target, failure);
+    if (failure) {
+        fs::remove(muxed, ignored);
+        error = "cannot replace " + path + " with the version with sound: " + failure.message();
+        return false;
+    }
+    done = "added the demo's music to " + path;
     return true;
 }
 

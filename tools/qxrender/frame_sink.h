@@ -4,12 +4,19 @@
 #include <cstdio>
 #include <string>
 
+namespace qxbass {
+class OfflineSoundtrack;
+}
+
 // Where rendered frames go. Frames are RGBA8, top row first.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
     virtual bool write(const std::uint8_t* rgba, int width, int height, std::string& error) = 0;
     virtual bool finish(std::string& error) = 0;
+    // After finish: keeps the music mixed while rendering beside the frames.
+    // On success `done` says what became of it; on failure `error` says why.
+    virtual bool addSoundtrack(const qxbass::OfflineSoundtrack& track, std::string& done, std::string& error) = 0;
 };
 
 // One PNG a frame. The pattern holds one printf number (frame_%05d.png);
@@ -20,6 +27,8 @@ public:
     bool open(std::string& error);
     bool write(const std::uint8_t* rgba, int width, int height, std::string& error) override;
     bool finish(std::string& error) override { return true; }
+    // Writes soundtrack.wav into the frames' folder.
+    bool addSoundtrack(const qxbass::OfflineSoundtrack& track, std::string& done, std::string& error) override;
 
 private:
     std::string pattern;
@@ -35,6 +44,9 @@ public:
     bool open(std::string& error);
     bool write(const std::uint8_t* rgba, int width, int height, std::string& error) override;
     bool finish(std::string& error) override;
+    // Muxes the soundtrack into the finished video through a temporary WAV
+    // file; a sound file given at construction takes precedence.
+    bool addSoundtrack(const qxbass::OfflineSoundtrack& track, std::string& done, std::string& error) override;
 
 private:
     std::string path;
@@ -42,6 +54,7 @@ private:
     int width;
     int height;
     std::string audioPath;
+    std::string ffmpeg;
     std::FILE* pipe = nullptr;
 };
 

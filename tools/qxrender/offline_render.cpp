@@ -17,9 +17,12 @@
 #include "app/startup.h"
 #include "app/startup_plan.h"
 #include "app/stderr_log_sink.h"
+#include "audio/music_clock.h"
+#include "audio/music_state.h"
 #include "database/database_filesystem.h"
 #include "database/database_packed_file.h"
 #include "frame_sink.h"
+#include "platform/bass/bass_offline.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/message_box.h"
@@ -30,11 +33,14 @@
 namespace {
 
 // Stops after the requested number of frames; each frame is read back,
-// written out and presented, then the clock moves one frame on.
+// written out and presented, then the clock moves one frame on and the music
+// is mixed up to the new time, so the soundtrack always spans the frames
+// written and the next frame's scripts see the syncs heard before it.
 class RenderLoopControl : public MainLoopControl {
 public:
-    RenderLoopControl(IDirect3DDevice9* device, FixedStepClock& clock, FrameSink& sink, int frameCount)
-        : device(device), clock(clock), sink(sink), frameCount(frameCount)
+    RenderLoopControl(IDirect3DDevice9* device, FixedStepClock& clock, FrameSink& sink, int frameCount, double fps,
+                      qxbass::OfflineSoundtrack& soundtrack)
+        : device(device), clock(clock), sink(sink), frameCount(frameCount), fps(fps), soundtrack(soundtrack)
     {
     }
 
@@ -55,12 +61,16 @@ public:
         if (!sink.write(rgba.data(), static_cast<int>(width), static_cast<int>(height), error))
             return;
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        if (musicState.channel != 0)
+            musicPlayed = true;
         clock.advance();
         ++written;
+        soundtrack.advanceTo(written / fps);
         reportProgress();
     }
 
     int framesWritten() const { return written; }
+    bool heardMusic() const { return musicPlayed; }
 
     // Ends a progress line that stopped short (endDemo, a write failure).
     void endProgress()
@@ -91,6 +101,9 @@ private:
     FixedStepClock& clock;
     FrameSink& sink;
     int frameCount;
+    double fps;
+    qxbass::OfflineSoundtrack& soundtrack;
+    bool musicPlayed = musicState.channel != 0; // music started while loading counts too
     int written = 0;
     std::string error;
     bool interactive = isatty(2) != 0;
@@ -132,6 +145,18 @@ int fail(const std::string& message)
     return 1;
 }
 
+// Points the music's clock at the render clock for as long as it lives.
+class MusicClockBinding {
+public:
+    explicit MusicClockBinding(FixedStepClock& clock)
+    {
+        setMusicClock([&clock] { return static_cast<std::uint32_t>(clock.timeGetTime()); });
+    }
+    ~MusicClockBinding() { setMusicClock(nullptr); }
+    MusicClockBinding(const MusicClockBinding&) = delete;
+    MusicClockBinding& operator=(const MusicClockBinding&) = delete;
+};
+
 } // namespace
 
 int renderDemo(const RenderOptions& options)
@@ -156,6 +181,14 @@ int renderDemo(const RenderOptions& options)
     if (!sink)
         return fail(error);
 
+    // Music is mixed only as frames are rendered, never played out loud, and
+    // its syncs run on the render clock; both must hold before a script can
+    // start music, which it may do while the demo loads.
+    if (!BASS_QX_SetOfflineOutput(TRUE))
+        return fail("cannot switch the music to offline mixing");
+    FixedStepClock clock(1000.0 / options.fps);
+    const MusicClockBinding musicClock(clock);
+
     setupSettings.width = options.width;
     setupSettings.height = options.height;
     setupSettings.bitsPerPixel = options.bitsPerPixel;
@@ -179,9 +212,9 @@ int renderDemo(const RenderOptions& options)
     demoDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
 
     const int frameCount = frameCountFor(options, latestSceneEnd(*runtime.timeline));
-    FixedStepClock clock(1000.0 / options.fps);
     TimelineFrames frames(runtime);
-    RenderLoopControl control(demoDevice, clock, *sink, frameCount);
+    qxbass::OfflineSoundtrack soundtrack;
+    RenderLoopControl control(demoDevice, clock, *sink, frameCount, options.fps, soundtrack);
     runMainLoop(demoDevice, clock, frames, control, static_cast<float>(options.start));
     control.endProgress();
 
@@ -190,5 +223,11 @@ int renderDemo(const RenderOptions& options)
     if (!sink->finish(error))
         return fail(error);
     std::fprintf(stderr, "qxrender: wrote %d frames to %s\n", control.framesWritten(), options.out.c_str());
+    if (control.heardMusic() && control.framesWritten() > 0) {
+        std::string done;
+        if (!sink->addSoundtrack(soundtrack, done, error))
+            return fail(error);
+        std::fprintf(stderr, "qxrender: %s\n", done.c_str());
+    }
     return 0;
 }
