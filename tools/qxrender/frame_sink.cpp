@@ -56,13 +56,25 @@ bool isFramePattern(const std::string& pattern)
     return conversions == 1;
 }
 
-// WebM takes Opus; the other containers take AAC.
-std::string audioCodecFor(const std::string& path)
+bool isWebm(const std::string& path)
 {
     std::string extension = std::filesystem::path(path).extension().string();
     for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".webm" ? "libopus" : "aac";
+    return extension == ".webm";
+}
+
+// WebM takes Opus; the other containers take AAC.
+std::string audioCodecFor(const std::string& path)
+{
+    return isWebm(path) ? "libopus" : "aac";
+}
+
+// WebM takes VP9; the other containers take H.264.
+std::string videoOptionsFor(const std::string& path)
+{
+    return isWebm(path) ? "-c:v libvpx-vp9 -pix_fmt yuv420p -b:v 0 -crf 32"
+                        : "-c:v libx264 -pix_fmt yuv420p -movflags +faststart";
 }
 
 bool runsCleanly(const std::string& command)
@@ -155,7 +167,7 @@ bool FfmpegVideoSink::open(std::string& error)
             << height << " -framerate " << fps << " -i -";
     if (!audioPath.empty())
         command << " -i " << quoted(audioPath) << " -c:a " << audioCodecFor(path) << " -shortest";
-    command << " -c:v libx264 -pix_fmt yuv420p -movflags +faststart " << quoted(path);
+    command << ' ' << videoOptionsFor(path) << ' ' << quoted(path);
     pipe = popen(command.str().c_str(), "w");
     if (pipe == nullptr) {
         error = "cannot start ffmpeg";
