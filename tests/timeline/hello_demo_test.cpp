@@ -2,6 +2,11 @@
 // path and the scriplets that colour the frame and end the demo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "audio/music_playback.h"
+#include "audio/music_state.h"
 #include "demo_run.h"
 #include "scriptlib/scene_values.h"
 
@@ -33,8 +38,8 @@ TEST(HelloDemo, ClearColourFollowsSceneAndProgress)
 {
     DemoRun run(helloFolder);
     ASSERT_TRUE(run.load());
-    if (!run.scene("sky").compiled || !run.scene("night").compiled)
-        GTEST_SKIP() << "setClearColor is not registered yet (render-state family missing from the script interface)";
+    ASSERT_TRUE(run.scene("sky").compiled);
+    ASSERT_TRUE(run.scene("night").compiled);
     run.prepare();
 
     run.frame(0.0f);
@@ -48,6 +53,36 @@ TEST(HelloDemo, ClearColourFollowsSceneAndProgress)
     run.frame(9.0f);
     EXPECT_LT(run.timeline.clearColour[0], 30) << "night is dark";
     EXPECT_GT(run.timeline.clearColour[2], 100);
+}
+
+TEST(HelloDemo, PlaysItsTuneFromDawnAndAgainAtTheDrop)
+{
+    DemoRun run(helloFolder);
+    ASSERT_TRUE(run.load());
+    ASSERT_TRUE(run.scene("sky").compiled);
+    ASSERT_TRUE(run.scene("night").compiled);
+    run.prepare();
+
+    run.frame(0.0f);
+    EXPECT_NE(musicState.channel, 0u) << "dawn starts the tune";
+    EXPECT_FALSE(musicState.isStream) << "the tune is a tracker module";
+    const std::uint32_t dawnChannel = musicState.channel;
+    run.frame(9.0f);
+    EXPECT_NE(musicState.channel, 0u) << "night starts the tune again";
+    EXPECT_NE(musicState.channel, dawnChannel) << "the drop restarts the music on a new channel";
+
+    bool dawn = false;
+    bool night = false;
+    for (const std::string& message : run.takeLog()) {
+        dawn = dawn || message == "hello: dawn";
+        night = night || message == "hello: night";
+        EXPECT_EQ(message.find("rror"), std::string::npos) << message;
+        EXPECT_EQ(message.find("failed"), std::string::npos) << message;
+    }
+    EXPECT_TRUE(dawn);
+    EXPECT_TRUE(night);
+    stopMusic();
+    EXPECT_EQ(musicState.channel, 0u);
 }
 
 } // namespace
