@@ -25,6 +25,7 @@ cmake -S . -B "$builddir" -G Ninja -DQX_SANITIZE="$sanitize"
 cmake --build "$builddir" -j "$jobs"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 ctest --test-dir "$builddir" --output-on-failure -j "$jobs"
 
 if [ "$fuzz" = 1 ]; then

@@ -10,11 +10,13 @@
 namespace {
 
 // Counts still referenced by handles when their database went away; kept
-// here, reachable, until the process ends.
+// here, reachable, until the process ends. The list itself is never
+// destroyed, so handles in static storage may still drop their counts while
+// the process exits.
 std::vector<std::unique_ptr<RegistryEntry>>& orphanedEntries()
 {
-    static std::vector<std::unique_ptr<RegistryEntry>> entries;
-    return entries;
+    static auto* entries = new std::vector<std::unique_ptr<RegistryEntry>>;
+    return *entries;
 }
 
 } // namespace
