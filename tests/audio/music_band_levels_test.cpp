@@ -2,7 +2,7 @@
 // the smoothing, over a generated sine.
 
 #include "audio/music_playback.h"
-#include "audio/music_spectrum.h"
+#include "audio/music_band_levels.h"
 #include "audio/music_state.h"
 #include "audio/music_test_env.h"
 

@@ -1,4 +1,4 @@
-#include "audio/music_spectrum.h"
+#include "audio/music_band_levels.h"
 
 #include "audio/music_clock.h"
 #include "audio/music_state.h"
