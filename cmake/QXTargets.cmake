@@ -1,11 +1,15 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
-# qx_add_library(name [SOURCES f...] [EXCLUDE f...] [DEPS lib...])
+# qx_add_library(name [SOURCES f...] [EXCLUDE f...] [DEPS lib...] [HEADERS lib...])
 # A static library of the given sources, or else of every .cpp/.c file in the
 # calling folder but the excluded ones; an interface library when that leaves
-# no sources.
+# no sources. HEADERS names libraries whose headers (types, inline code) it
+# uses without linking them.
 function(qx_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE;HEADERS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY QX_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY QX_LIBRARY_DEPS_${name} "${ARG_DEPS};${ARG_HEADERS}")
+  set_property(GLOBAL PROPERTY QX_LIBRARY_DIR_${name} "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -18,10 +22,7 @@ function(qx_add_library name)
     add_library(${name} STATIC ${srcs})
     target_compile_options(${name} PRIVATE ${QX_WARNING_FLAGS})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    # The player's libraries call each other (the script host registers the
-    # families, the families use the host); repeat them on link lines so the
-    # static libraries resolve one another.
-    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON LINK_INTERFACE_MULTIPLICITY 4)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     if(ARG_DEPS)
       target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()
@@ -89,3 +90,71 @@ macro(qx_add_subdirs)
     add_subdirectory(${_qx_dir})
   endforeach()
 endmacro()
+
+# qx_check_library_graph(): fails the configure step when the player's
+# libraries depend on each other in a circle, or when two libraries share a
+# folder. Static libraries in a circle only link when repeated on link
+# lines, and a circle means a lower layer reaches up into a higher one.
+function(qx_check_library_graph)
+  get_property(libraries GLOBAL PROPERTY QX_LIBRARIES)
+  foreach(library ${libraries})
+    get_property(dir GLOBAL PROPERTY QX_LIBRARY_DIR_${library})
+    string(MAKE_C_IDENTIFIER "${dir}" dir_key)
+    get_property(owner GLOBAL PROPERTY QX_FOLDER_OWNER_${dir_key})
+    if(owner)
+      message(FATAL_ERROR "Libraries ${owner} and ${library} share the folder ${dir}: one library per folder")
+    endif()
+    set_property(GLOBAL PROPERTY QX_FOLDER_OWNER_${dir_key} ${library})
+  endforeach()
+  # Depth-first search; "visiting" marks the current path.
+  foreach(library ${libraries})
+    _qx_visit_library(${library} "")
+  endforeach()
+  # A header of another folder may only be included when that folder's
+  # library is among the library's dependencies: otherwise the layers would
+  # meet through headers where the link graph cannot see it.
+  foreach(library ${libraries})
+    get_property(dir GLOBAL PROPERTY QX_LIBRARY_DIR_${library})
+    get_property(reach GLOBAL PROPERTY QX_REACH_${library})
+    file(GLOB sources ${dir}/*.cpp ${dir}/*.h)
+    foreach(source ${sources})
+      file(STRINGS ${source} includes REGEX "^#include \"[a-z0-9_/]+/[A-Za-z0-9_.]+\"")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"([a-z0-9_/]+)/[A-Za-z0-9_.]+\".*" "\\1" folder "${line}")
+        string(MAKE_C_IDENTIFIER "${PROJECT_SOURCE_DIR}/src/${folder}" folder_key)
+        get_property(owner GLOBAL PROPERTY QX_FOLDER_OWNER_${folder_key})
+        if(owner AND NOT owner STREQUAL library AND NOT owner IN_LIST reach)
+          message(FATAL_ERROR "${source} includes a header of ${owner}, which ${library} does not depend on")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
+function(_qx_visit_library library path)
+  get_property(state GLOBAL PROPERTY QX_VISIT_${library})
+  if(state STREQUAL "done")
+    return()
+  endif()
+  if(state STREQUAL "visiting")
+    list(APPEND path ${library})
+    list(JOIN path " -> " circle)
+    message(FATAL_ERROR "The player's libraries depend on each other in a circle: ${circle}")
+  endif()
+  set_property(GLOBAL PROPERTY QX_VISIT_${library} visiting)
+  list(APPEND path ${library})
+  get_property(deps GLOBAL PROPERTY QX_LIBRARY_DEPS_${library})
+  get_property(libraries GLOBAL PROPERTY QX_LIBRARIES)
+  # QX_REACH_<library>: every player library it depends on, directly or not.
+  set(reach "")
+  foreach(dep ${deps})
+    if(dep IN_LIST libraries)
+      _qx_visit_library(${dep} "${path}")
+      get_property(dep_reach GLOBAL PROPERTY QX_REACH_${dep})
+      list(APPEND reach ${dep} ${dep_reach})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY QX_REACH_${library} "${reach}")
+  set_property(GLOBAL PROPERTY QX_VISIT_${library} done)
+endfunction()

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "script/script_engine_host.h"
+#include "app/script_families.h"
+#include "script/demo_session.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ struct BareScriplet {
 };
 
 struct Scene {
-    ScriptEngineHost host;
+    DemoSession session{playerScriptFamilies()};
+    ScriptEngineHost& host = session.host;
     std::vector<std::string> names;
     std::vector<BareScriplet> bare;
     float time = 0.0f;
@@ -155,7 +157,8 @@ BENCHMARK(Ratio)->MinTime(1.0);
 // build and initGlobals.
 void CompileScriplet(benchmark::State& state)
 {
-    ScriptEngineHost host;
+    DemoSession session(playerScriptFamilies());
+    ScriptEngineHost& host = session.host;
     int n = 0;
     for (auto _ : state) {
         std::string error;

@@ -4,7 +4,7 @@
 
 #include "audio/music_playback.h"
 #include "audio/music_state.h"
-#include "database/data_handler_bass_music.h"
+#include "audio/data_handler_bass_music.h"
 #include "platform/bass/bass.h"
 #include "platform/bass/bass_offline.h"
 

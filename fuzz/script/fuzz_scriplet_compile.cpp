@@ -1,13 +1,16 @@
-// Compiles arbitrary scriplet text through the host and, when it compiles,
+// Compiles arbitrary scriplet text through the host, with the player's
+// whole script interface, and, when it compiles,
 // runs its entry functions once, with a short watchdog.
 #include <cstdint>
 #include <string>
 
-#include "script/script_engine_host.h"
+#include "app/script_families.h"
+#include "script/demo_session.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static ScriptEngineHost host;
+    static DemoSession session(playerScriptFamilies());
+    ScriptEngineHost& host = session.host;
     host.setWatchdogLimit(0.05);
     const std::string source(reinterpret_cast<const char*>(data), size);
     std::string error;

@@ -2,17 +2,18 @@
 
 #include "app/frame_services_setup.h"
 #include "app/loading_screen.h"
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "app/startup.h"
 #include "app/startup_plan.h"
-#include "script/script_engine_host.h"
+#include "app/script_families.h"
+#include "script/demo_session.h"
 #include "timeline/demo_timeline.h"
 #include "timeline/frame_driver.h"
 
 bool loadDemo(const StartupPlan& plan, IDirect3DDevice9* device, DemoRuntime& runtime)
 {
-    runtime.host = new ScriptEngineHost;
-    runtime.timeline = new DemoTimeline(*runtime.host);
+    runtime.session = new DemoSession(playerScriptFamilies());
+    runtime.timeline = &demoTimeline(*runtime.session);
     runtime.timeline->device = device;
     runtime.timeline->screenWidth = screenWidth;
     runtime.timeline->screenHeight = screenHeight;
@@ -25,12 +26,13 @@ bool loadDemo(const StartupPlan& plan, IDirect3DDevice9* device, DemoRuntime& ru
     if (!enterDescriptionFolder(plan, descriptionName) || !runtime.timeline->loadDescription(descriptionName))
         return false;
     prepare(*runtime.timeline);
+    runtime.session->start();
     return true;
 }
 
 void TimelineFrames::setCurrentTime(float seconds)
 {
-    runtime.host->currentTime = seconds;
+    runtime.session->host.currentTime = seconds;
 }
 
 void TimelineFrames::renderFrame()

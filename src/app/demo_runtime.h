@@ -4,18 +4,20 @@
 
 #include "app/main_loop.h"
 
-class ScriptEngineHost;
+class DemoSession;
 class DemoTimeline;
 struct StartupPlan;
 struct IDirect3DDevice9;
 
-// The two long-lived objects of a running demo.
+// The long-lived objects of a running demo: its session (with the script
+// host) and the session's timeline. They live until the process ends.
 struct DemoRuntime {
-    ScriptEngineHost* host = nullptr;
+    DemoSession* session = nullptr;
     DemoTimeline* timeline = nullptr;
 };
 
-// Builds the script host and then the timeline on the device, shows the
+// Builds the session with the player's script families and then its
+// timeline on the device, shows the
 // loading screen at 0, loads the demo description the plan names and
 // prepares every scriplet while the loading bar advances. False when the
 // description cannot be loaded; the objects stay alive either way.

@@ -1,6 +1,10 @@
 #pragma once
 
-// Hands the frame driver what it calls at fixed points: the render-state
-// stacks' sync, push and pop, the loading screen, and the process-wide
-// camera that camera-path scenes drive.
+struct FrameServices;
+
+// The render-state family's stacks and camera, without a loading screen:
+// what the frame driver and camera paths call at their fixed points.
+FrameServices renderStateFrameServices();
+
+// Installs those services and the loading screen for the player.
 void installFrameServices();

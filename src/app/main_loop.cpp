@@ -20,11 +20,11 @@ void runMainLoop(IDirect3DDevice9* device, MillisecondClock& clock, DemoFrameSou
         frames.setCurrentTime(static_cast<float>(elapsed / 1000.0));
         frames.renderFrame();
         if (clockResyncRequested) {
-            start = clock.timeGetTime() - static_cast<DWORD>(static_cast<int32_t>(currentDemoTime * 1000.0));
+            start = clock.timeGetTime() - static_cast<DWORD>(static_cast<int32_t>(sceneValues().currentDemoTime * 1000.0));
             clockResyncRequested = 0;
         }
         control.present();
-        if (demoEndRequested)
+        if (sceneValues().demoEndRequested)
             break;
     }
 }

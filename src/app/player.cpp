@@ -7,7 +7,7 @@
 #include "app/fatal_error.h"
 #include "app/loading_screen.h"
 #include "app/main_loop.h"
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "app/setup_dialog.h"
 #include "app/setup_dialog_template.h"
 #include "app/setup_settings.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 

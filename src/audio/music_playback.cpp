@@ -3,10 +3,10 @@
 #include "audio/clock_resync.h"
 #include "audio/music_fatal.h"
 #include "audio/music_state.h"
-#include "database/data_handler_bass_music.h"
+#include "audio/data_handler_bass_music.h"
 #include "database/qx_database.h"
 #include "platform/bass/bass.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "scriptlib/scene_values.h"
 
 #include <cstdio>
@@ -66,7 +66,7 @@ void runMusicStopSequence()
 
 void startMusic(const std::string& name)
 {
-    const float startTime = currentDemoTime;
+    const float startTime = sceneValues().currentDemoTime;
     if (musicState.channel != 0)
         runMusicStopSequence();
     if (!musicState.libraryReady) {
@@ -81,7 +81,7 @@ void startMusic(const std::string& name)
     if (!BASS_ChannelPreBuf(musicState.channel))
         stopOnMusicFatal("Error BASS prebuf");
     BASS_ChannelPlay(musicState.channel, FALSE);
-    currentDemoTime = startTime;
+    sceneValues().currentDemoTime = startTime;
     clockResyncRequested = 1;
 }
 

@@ -3,7 +3,7 @@
 #include "audio/music_playback.h"
 #include "audio/music_band_levels.h"
 #include "audio/music_syncs.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 
 #include <angelscript.h>

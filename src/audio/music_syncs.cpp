@@ -3,7 +3,7 @@
 #include "audio/music_clock.h"
 #include "audio/music_state.h"
 #include "platform/bass/bass.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "database/database_packed_file.h"
 
 #include "database/pack_unpacker.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 int QXDatabasePackedFile::uniqueInstanceCounter = 0;
 

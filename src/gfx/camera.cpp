@@ -2,18 +2,25 @@
 
 #include "script/script_device.h"
 
-Camera camera;
-
 Camera::Camera()
 {
     D3DXMatrixIdentity(&view);
     D3DXMatrixIdentity(&projection);
 }
 
+Camera& currentCamera()
+{
+    if (DemoSession* session = DemoSession::active())
+        return session->state<Camera>();
+    static Camera spare;
+    return spare;
+}
+
 namespace {
 
 void rebuildView()
 {
+    Camera& camera = currentCamera();
     D3DXMatrixLookAtLH(&camera.view, &camera.eye, &camera.target, &camera.up);
     if (device)
         device->SetTransform(D3DTS_VIEW, &camera.view);
@@ -23,43 +30,43 @@ void rebuildView()
 
 D3DXVECTOR3 getCameraPos()
 {
-    return camera.eye;
+    return currentCamera().eye;
 }
 
 D3DXVECTOR3 getCameraTarget()
 {
-    return camera.target;
+    return currentCamera().target;
 }
 
 D3DXVECTOR3 getCameraUp()
 {
-    return camera.up;
+    return currentCamera().up;
 }
 
 D3DXMATRIX getCameraViewMatrix()
 {
-    return camera.view;
+    return currentCamera().view;
 }
 
 D3DXMATRIX getCameraProjMatrix()
 {
-    return camera.projection;
+    return currentCamera().projection;
 }
 
 void setCameraPos(const D3DXVECTOR3& eye)
 {
-    camera.eye = eye;
+    currentCamera().eye = eye;
     rebuildView();
 }
 
 void setCameraTarget(const D3DXVECTOR3& target)
 {
-    camera.target = target;
+    currentCamera().target = target;
     rebuildView();
 }
 
 void setCameraUp(const D3DXVECTOR3& up)
 {
-    camera.up = up;
+    currentCamera().up = up;
     rebuildView();
 }

@@ -1,12 +1,13 @@
 #pragma once
-// The process-wide camera: eye, target and up vector, and the view and
+// The demo's camera: eye, target and up vector, and the view and
 // projection matrices in use. Camera-path scenes overwrite it each frame they
 // run; scripts read it and move the eye, target and up vector.
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
+#include "script/demo_session.h"
 
-struct Camera {
+struct Camera : SessionState {
     D3DXVECTOR3 eye{10.0f, 10.0f, 10.0f};
     D3DXVECTOR3 target{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 up{0.0f, 1.0f, 0.0f};
@@ -16,7 +17,8 @@ struct Camera {
     Camera();
 };
 
-extern Camera camera;
+// The active session's camera (a spare one when no session is alive).
+Camera& currentCamera();
 
 D3DXVECTOR3 getCameraPos();
 D3DXVECTOR3 getCameraTarget();

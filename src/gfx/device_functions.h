@@ -3,7 +3,7 @@
 // the scene brackets.
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 void getWorldMatrix(D3DXMATRIX& matrix);
 void getViewMatrix(D3DXMATRIX& matrix);

@@ -1,13 +1,14 @@
 #pragma once
-// The process-wide state stacks: render states, texture stages 0 to 3 and the
+// A demo's state stacks: render states, texture stages 0 to 3 and the
 // light-enable bits, pushed, popped and synchronised together by the frame driver.
 
 #include <cstdint>
 
 #include "gfx/device_state_stack.h"
 #include "gfx/light_enable_stack.h"
+#include "script/demo_session.h"
 
-struct DeviceStates {
+struct DeviceStates : SessionState {
     static constexpr uint32_t RENDER_STATE_COUNT = 210;
     static constexpr uint32_t STAGE_STATE_COUNT = 33;
     static constexpr int STAGE_COUNT = 4;

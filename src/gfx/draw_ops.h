@@ -4,7 +4,7 @@
 // undoes them.
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 void drawOp_enableZ(int enable);
 void drawOp_enableZwrite(int enable);

@@ -1,16 +1,15 @@
 #include "gfx/frame_settings.h"
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "gfx/integer_part.h"
-#include "timeline/demo_timeline.h"
+#include "scriptlib/scene_values.h"
 
 void setClearColor(const D3DXCOLOR& colour)
 {
-    if (!currentDemoTimeline)
-        return;
-    currentDemoTimeline->clearColour[0] = integerPart(colour.r * 255.0f);
-    currentDemoTimeline->clearColour[1] = integerPart(colour.g * 255.0f);
-    currentDemoTimeline->clearColour[2] = integerPart(colour.b * 255.0f);
+    std::int32_t(&clearColour)[3] = sceneValues().clearColour;
+    clearColour[0] = integerPart(colour.r * 255.0f);
+    clearColour[1] = integerPart(colour.g * 255.0f);
+    clearColour[2] = integerPart(colour.b * 255.0f);
 }
 
 int getScreenWidth()

@@ -12,7 +12,7 @@
 #include "gfx/script_material.h"
 #include "gfx/state_stacks.h"
 #include "gfx/texture_blend_ops.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 
 namespace {

@@ -4,9 +4,11 @@
 
 std::vector<RenderTargetPoolEntry>& renderTargetPool()
 {
-    // Never freed: the textures must not be released after the device is gone.
-    static auto* pool = new std::vector<RenderTargetPoolEntry>;
-    return *pool;
+    if (DemoSession* session = DemoSession::active())
+        return session->state<RenderTargetPool>().entries;
+    // Never freed: its textures must not be released after the device is gone.
+    static auto* spare = new std::vector<RenderTargetPoolEntry>;
+    return *spare;
 }
 
 TextureHandle getCommonRenderTarget(int id, int mipmapped, int width, int height)

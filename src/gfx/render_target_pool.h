@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/texture_handles.h"
+#include "script/demo_session.h"
 
 struct RenderTargetPoolEntry {
     int kind;
@@ -15,7 +16,13 @@ struct RenderTargetPoolEntry {
     int mipmapped;
 };
 
-// The pool; it only grows and lives until the process ends.
+// A demo's pool; it only grows, and its render targets are released with
+// the demo's session.
+struct RenderTargetPool : SessionState {
+    std::vector<RenderTargetPoolEntry> entries;
+};
+
+// The active session's pool (a spare one when no session is alive).
 std::vector<RenderTargetPoolEntry>& renderTargetPool();
 
 // The first entry with equal id, width, height and mipmapped (compared

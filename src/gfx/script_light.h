@@ -3,7 +3,7 @@
 // bound to (-1 before the first bind) and its enabled flag.
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 struct ScriptLight {
     D3DLIGHT9 light;

@@ -1,18 +1,24 @@
 #include "gfx/state_stacks.h"
 
 #include "gfx/direct3d_state_target.h"
+#include "script/demo_session.h"
 #include "script/script_device.h"
 
-DeviceStates* deviceStates = nullptr;
+DeviceStates* currentDeviceStates()
+{
+    DemoSession* session = DemoSession::active();
+    return session ? session->findState<DeviceStates>() : nullptr;
+}
 
 void createDeviceStates()
 {
-    if (!deviceStates)
-        deviceStates = new DeviceStates;
+    if (DemoSession* session = DemoSession::active())
+        session->state<DeviceStates>();
 }
 
 void syncDeviceStates()
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (!deviceStates || !device)
         return;
     Direct3DStateTarget target(device);
@@ -21,12 +27,14 @@ void syncDeviceStates()
 
 void pushAllDeviceStates()
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (deviceStates)
         deviceStates->pushAll();
 }
 
 void popAllDeviceStates()
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (!deviceStates || !device)
         return;
     Direct3DStateTarget target(device);
@@ -35,6 +43,7 @@ void popAllDeviceStates()
 
 void setTrackedRenderState(uint32_t state, uint32_t value)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (!deviceStates || !device)
         return;
     Direct3DStateTarget target(device);
@@ -43,6 +52,7 @@ void setTrackedRenderState(uint32_t state, uint32_t value)
 
 void setTrackedStageState(int stage, uint32_t state, uint32_t value)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     DeviceStateStack* stack = deviceStates ? deviceStates->stage(stage) : nullptr;
     if (!stack || !device)
         return;
@@ -52,12 +62,14 @@ void setTrackedStageState(int stage, uint32_t state, uint32_t value)
 
 void pushTextureStageState(int stage)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (DeviceStateStack* stack = deviceStates ? deviceStates->stage(stage) : nullptr)
         stack->push();
 }
 
 void popTextureStageState(int stage)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     DeviceStateStack* stack = deviceStates ? deviceStates->stage(stage) : nullptr;
     if (!stack || !device)
         return;
@@ -67,12 +79,14 @@ void popTextureStageState(int stage)
 
 void pushRenderState()
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (deviceStates)
         deviceStates->renderStates.push();
 }
 
 void popRenderState()
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (!deviceStates || !device)
         return;
     Direct3DStateTarget target(device);
@@ -81,6 +95,7 @@ void popRenderState()
 
 void setLightEnableBit(int index, bool enable)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (deviceStates && index >= 0)
         deviceStates->lights.setBit(uint32_t(index), enable);
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The process-wide state stacks and the operations the frame driver and the
-// render-state script functions use on them. All act on the process-wide device.
+// The active demo session's state stacks and the operations the frame driver
+// and the render-state script functions use on them. All act on the
+// process-wide device.
 
 #include <cstdint>
 
 #include "gfx/device_states.h"
 
-// Null until the render-state family first registers.
-extern DeviceStates* deviceStates;
+// The active session's stacks; null until the render-state family first
+// registers in that session.
+DeviceStates* currentDeviceStates();
 
-// Creates the stacks when they do not exist yet.
+// Creates the active session's stacks when they do not exist yet.
 void createDeviceStates();
 
 // Reads the device into the stacks; nothing while they do not exist.

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "gfx/script_handle_behaviours.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 
 namespace {

@@ -69,6 +69,7 @@ void textureOp_modulate(int mode, float factor)
 
 void textureOp_customColorStage(int s, int op, int first, int second, int result)
 {
+    DeviceStates* deviceStates = currentDeviceStates();
     if (!deviceStates || !deviceStates->stage(s))
         return;
     stage(s, D3DTSS_COLOROP, DWORD(op));

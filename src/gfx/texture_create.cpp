@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "database/data_handler_texture.h"
-#include "database/data_handler_volume_texture.h"
+#include "gfx/data_handler_texture.h"
+#include "gfx/data_handler_volume_texture.h"
 #include "database/qx_database.h"
 #include "platform/d3dx9/d3dx9tex.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/script_device.h"
 
 namespace {

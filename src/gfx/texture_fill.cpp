@@ -4,9 +4,9 @@
 
 #include "gfx/fill_texels.h"
 #include "gfx/texture_methods.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/script_device.h"
-#include "script/script_engine_host.h"
+#include "script/demo_session.h"
 #include "scriptlib/vector_n.h"
 
 namespace {
@@ -45,8 +45,8 @@ void fillTexture(const std::string& scriplet, const std::string& function, Textu
     int width = int(desc.Width), height = int(desc.Height);
     std::vector<float> values(size_t(width) * height * 4, 0.0f);
     VectorN grid = VectorN::overExternal(values.data(), values.size());
-    if (textureScriptHost)
-        textureScriptHost->callScriptFunctionWithGrid(scriplet, function, width, height, &grid);
+    if (DemoSession* session = DemoSession::active())
+        session->host.callScriptFunctionWithGrid(scriplet, function, width, height, &grid);
     writeFillTexels(values.data(), width, height, static_cast<uint8_t*>(locked.pBits), locked.Pitch);
     texture->object->UnlockRect(0);
 }

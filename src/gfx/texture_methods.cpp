@@ -1,10 +1,8 @@
 #include "gfx/texture_methods.h"
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "script/script_device.h"
-#include "script/script_engine_host.h"
-
-ScriptEngineHost* textureScriptHost = nullptr;
+#include "script/demo_session.h"
 
 namespace {
 
@@ -77,8 +75,8 @@ void renderToTexture(const std::string& scriplet, const std::string& function, T
     device->SetRenderTarget(0, level);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, RENDER_TO_TEXTURE_CLEAR, 1.0f, 0);
     device->BeginScene();
-    if (textureScriptHost)
-        textureScriptHost->callScriptFunction(scriplet, function);
+    if (DemoSession* session = DemoSession::active())
+        session->host.callScriptFunction(scriplet, function);
     device->EndScene();
     device->SetRenderTarget(0, previous);
     release(previous);

@@ -6,12 +6,6 @@
 
 #include "gfx/texture_handles.h"
 
-class ScriptEngineHost;
-
-// The host through which fill and renderToTexture find scriplets; recorded
-// by the first registration of the texture family.
-extern ScriptEngineHost* textureScriptHost;
-
 void setCurrentTexture(int stage, TextureHandle* texture);
 void removeCurrentTexture(int stage, TextureHandle* texture);
 void copyFromBackBuffer(TextureHandle* texture);

@@ -1,6 +1,6 @@
 #include "gfx/texture_overlays.h"
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "gfx/overlay_vertices.h"
 #include "script/script_device.h"
 

@@ -9,7 +9,7 @@
 #include "gfx/texture_fill.h"
 #include "gfx/texture_methods.h"
 #include "gfx/texture_overlays.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 
 namespace {
@@ -39,10 +39,8 @@ int method(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& f
 
 }  // namespace
 
-void initD3DTexture(asIScriptEngine* engine, ScriptEngineHost& host)
+void initD3DTexture(asIScriptEngine* engine, ScriptEngineHost& /*host*/)
 {
-    if (!textureScriptHost)
-        textureScriptHost = &host;
     RegistrationTally r;
     registerHandleType<TextureHandle>(engine, "texture", "texture &opAssign(const texture &in)", r);
     r += global(engine, "texture createTextureFromFile(string)", asFUNCTION(createTextureFromFile));

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 

@@ -5,9 +5,6 @@ class ScriptEngineHost;
 
 // One family of the script interface: makes all its registration calls,
 // adds up their results and, when the sum is not 0, hands its one failure
-// message to the log.
+// message to the log. The application hands the host its table of
+// families; later families use the types of earlier ones.
 using ScriptFamilyRegistration = void (*)(asIScriptEngine* engine, ScriptEngineHost& host);
-
-// Registers every family on a new engine in the fixed order; later families
-// use the types of earlier ones. Never stops early.
-void registerScriptInterface(asIScriptEngine* engine, ScriptEngineHost& host);

@@ -4,15 +4,13 @@
 
 #include <optional>
 
+#include "script/demo_session.h"
 #include "script/log_parse_error.h"
-#include "script/registration_steps.h"
 #include "script/same_text.h"
 #include "script/scoped_working_folder.h"
 #include "script/script_preprocessor.h"
 #include "script/script_trace.h"
 #include "script/script_watchdog.h"
-
-ScriptEngineHost* currentScriptHost = nullptr;
 
 namespace {
 
@@ -51,7 +49,7 @@ bool takesTime(ScripletEntry entry)
            entry == ScripletEntry::postRender;
 }
 
-asIScriptEngine* createScripletEngine()
+asIScriptEngine* createBareEngine()
 {
     asIScriptEngine* engine = asCreateScriptEngine();
     if (engine == nullptr)
@@ -116,17 +114,74 @@ asIScriptFunction* CompiledScriplet::entryFunction(ScripletEntry entry) const
     return nullptr;
 }
 
-ScriptEngineHost::ScriptEngineHost()
+ScriptEngineHost::ScriptEngineHost(DemoSession& session, std::span<const ScriptFamilyRegistration> families)
+    : session_(session), families_(families.begin(), families.end())
 {
-    currentScriptHost = this;
 }
 
 ScriptEngineHost::~ScriptEngineHost()
 {
+    releaseAllScriplets();
+}
+
+asIScriptEngine* ScriptEngineHost::createEngine()
+{
+    asIScriptEngine* engine = createBareEngine();
+    if (engine == nullptr)
+        return nullptr;
+    engine->SetUserData(&session_, kSessionUserDataType);
+    for (ScriptFamilyRegistration family : families_)
+        family(engine, *this);
+    return engine;
+}
+
+void ScriptEngineHost::forgetLookups()
+{
+    scripletIndex.clear();
+    for (RecentLookup& recent : recentLookups)
+        recent = {};
+}
+
+void ScriptEngineHost::removeScriplet(const std::string& name)
+{
+    const auto found = scriplets.find(name);
+    if (found == scriplets.end())
+        return;
+    forgetLookups();
+    releaseScriplet(found->second);
+    scriplets.erase(found);
+}
+
+void ScriptEngineHost::releaseAllScriplets()
+{
+    forgetLookups();
     for (auto& [name, record] : scriplets)
         releaseScriplet(record);
-    if (currentScriptHost == this)
-        currentScriptHost = nullptr;
+    scriplets.clear();
+}
+
+void ScriptEngineHost::reportEnd(asIScriptContext* context, int result, const std::string& scriplet,
+                                 const char* function, bool watchdogFired)
+{
+    if (!eventObserver || (result != asEXECUTION_EXCEPTION && result != asEXECUTION_ABORTED))
+        return;
+    ScriptEvent event;
+    event.scriplet = scriplet;
+    if (result == asEXECUTION_EXCEPTION) {
+        event.kind = ScriptEvent::Kind::exception;
+        const char* text = context->GetExceptionString();
+        event.message = text ? text : "";
+        event.line = context->GetExceptionLineNumber();
+        asIScriptFunction* where = context->GetExceptionFunction();
+        event.function = where ? where->GetDeclaration() : function;
+    } else {
+        event.kind = ScriptEvent::Kind::aborted;
+        event.message = watchdogFired ? "the call ran too long" : "the call was aborted";
+        event.line = context->GetLineNumber();
+        asIScriptFunction* where = context->GetFunction();
+        event.function = where ? where->GetDeclaration() : function;
+    }
+    eventObserver(event);
 }
 
 CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name)
@@ -158,11 +213,10 @@ const CompiledScriplet* ScriptEngineHost::findScriplet(const std::string& name) 
 bool ScriptEngineHost::compileScriplet(const std::string& source, const std::string& name, std::string& errorText)
 {
     CompiledScriplet record;
-    record.engine = createScripletEngine();
+    record.engine = createEngine();
     if (record.engine == nullptr)
         return false;
     record.moduleName = name;
-    registerScriptInterface(record.engine, *this);
 
     std::string code = source;
     if (!preprocessScriplet(record, errorText, assertionsEnabled, traceEnabled, name, code)) {
@@ -202,8 +256,10 @@ bool ScriptEngineHost::compileScriplet(const std::string& source, const std::str
 
     // Compiling a name again replaces the earlier scriplet and frees it.
     const auto [slot, inserted] = scriplets.try_emplace(name);
-    if (!inserted)
+    if (!inserted) {
+        forgetLookups();
         releaseScriplet(slot->second);
+    }
     slot->second = std::move(record);
     slot->second.watchdog.attach(slot->second.context);
     callEntry(name, ScripletEntry::initGlobals);
@@ -240,10 +296,12 @@ void ScriptEngineHost::callEntry(const std::string& name, ScripletEntry entry)
     record.watchdog.arm(watchdogLimitSeconds);
     asIScriptContext* outer = activeContext;
     activeContext = context;
-    context->Execute();
+    const int result = context->Execute();
     activeContext = outer;
-    if (record.watchdog.fired())
+    const bool watchdogFired = record.watchdog.fired();
+    if (watchdogFired)
         record.watchdog.report(name, entryName(entry));
+    reportEnd(context, result, name, entryName(entry), watchdogFired);
     resetTraceState();
 
     if (entry == ScripletEntry::render || entry == ScripletEntry::initGlobals)
@@ -286,11 +344,31 @@ void ScriptEngineHost::executeNamedFunction(const std::string& name, const std::
         ScriptWatchdog watchdog;
         watchdog.attach(context);
         watchdog.arm(watchdogLimitSeconds);
-        context->Execute();
+        const int result = context->Execute();
         if (watchdog.fired())
             watchdog.report(name, functionName + "()");
+        reportEnd(context, result, name, (functionName + "()").c_str(), watchdog.fired());
         traceScriptName = savedName;
         traceScriptLine = savedLine;
     }
     context->Release();
+}
+
+bool ScriptEngineHost::replaceScriplet(const std::string& source, const std::string& name, std::string& errorText)
+{
+    CompiledScriplet* old = findScriplet(name);
+    if (old == nullptr)
+        return compileScriplet(source, name, errorText);
+
+    // The new module starts from the old one's current parameter values:
+    // they become its pending values, which a successful build merges in.
+    // compileScriplet only replaces the record once the source has built.
+    syncParameters(*old, SyncDirection::pull);
+    pendingParameters[name] = old->parameters;
+    if (!compileScriplet(source, name, errorText)) {
+        pendingParameters.erase(name);
+        return false;
+    }
+    callEntry(name, ScripletEntry::init);
+    return true;
 }

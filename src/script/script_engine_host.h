@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "script/registration_steps.h"
 #include "script/scriplet_parameter.h"
 #include "script/script_watchdog.h"
 
@@ -12,6 +15,23 @@ class asIScriptEngine;
 class asIScriptContext;
 class asIScriptModule;
 class asIScriptFunction;
+class DemoSession;
+
+// The engine user-data slot that holds the engine's DemoSession.
+inline constexpr unsigned long kSessionUserDataType = 0x51584453;  // 'QXDS'
+
+// A script call that ended early: an exception in the script, or an abort
+// (the watchdog, a failed assertion). The player ignores these, as before;
+// authoring tools and tests observe them.
+struct ScriptEvent {
+    enum class Kind { exception, aborted };
+    Kind kind = Kind::exception;
+    std::string scriplet;
+    std::string function;  // declaration of the function that was running
+    int line = 0;          // script line, 0 when unknown
+    std::string message;
+};
+using ScriptEventObserver = std::function<void(const ScriptEvent&)>;
 
 // The entry functions that callEntry can call, in their fixed order.
 enum class ScripletEntry : int {
@@ -62,11 +82,11 @@ struct CompiledScriplet {
 };
 
 // Compiles scriplets into modules of their own engines and is the only way
-// the player calls into scripts. One host exists per process; the most
-// recently constructed one is remembered in currentScriptHost.
+// the player calls into scripts. Each demo session has one; every engine it
+// makes gets the session's families registered, in the session's order.
 class ScriptEngineHost {
 public:
-    ScriptEngineHost();
+    ScriptEngineHost(DemoSession& session, std::span<const ScriptFamilyRegistration> families);
     ~ScriptEngineHost();
     ScriptEngineHost(const ScriptEngineHost&) = delete;
     ScriptEngineHost& operator=(const ScriptEngineHost&) = delete;
@@ -75,6 +95,21 @@ public:
     // the whole script interface registered, then runs its initGlobals.
     // On failure errorText says why and nothing is stored.
     bool compileScriplet(const std::string& source, const std::string& name, std::string& errorText);
+
+    // Compiles source as the new module of an existing scriplet. On success
+    // the scriplet switches to it, keeping its parameters' current values,
+    // and runs initGlobals and init again; on failure the old module keeps
+    // running and errorText says why. A name not compiled yet is compiled.
+    bool replaceScriplet(const std::string& source, const std::string& name, std::string& errorText);
+
+    // Releases one scriplet (its engine and what its globals hold), or all.
+    void removeScriplet(const std::string& name);
+    void releaseAllScriplets();
+
+    DemoSession& session() const { return session_; }
+
+    // Sees every script call that ends with an exception or an abort.
+    void setEventObserver(ScriptEventObserver observer) { eventObserver = std::move(observer); }
 
     // Runs one entry function of a compiled scriplet; preRender, render and
     // postRender receive currentTime. Missing scriplets and missing optional
@@ -114,9 +149,16 @@ public:
     bool assertionsEnabled = true;
 
 private:
+    asIScriptEngine* createEngine();
+    void reportEnd(asIScriptContext* context, int result, const std::string& scriplet, const char* function,
+                   bool watchdogFired);
+    void forgetLookups();
     void executeNamedFunction(const std::string& name, const std::string& functionName, bool withGrid, int a, int b,
                               void* object);
 
+    DemoSession& session_;
+    std::vector<ScriptFamilyRegistration> families_;
+    ScriptEventObserver eventObserver;
     double watchdogLimitSeconds = 5.0;
     // Scriplet names are short: a plain FNV-1a hash beats the library's.
     struct NameHash {
@@ -138,9 +180,6 @@ private:
     RecentLookup recentLookups[64];
 
     // Hash index over `scriplets` for the per-frame lookups; filled on
-    // demand, and valid because records are never removed from the map.
+    // demand and cleared whenever a record is removed.
     std::unordered_map<std::string, CompiledScriplet*, NameHash> scripletIndex;
 };
-
-// The most recently constructed host (null when none is alive).
-extern ScriptEngineHost* currentScriptHost;

@@ -2,8 +2,8 @@
 
 #include <angelscript.h>
 
-#include "script/log_sink.h"
-#include "script/script_engine_host.h"
+#include "log/log_sink.h"
+#include "script/demo_session.h"
 
 std::string traceScriptName;
 int traceScriptLine = -1;
@@ -19,8 +19,9 @@ void testDebug(int condition, const std::string& message, const std::string& /*s
     if (condition != 0)
         return;
     logToSink(message.c_str());
-    if (currentScriptHost != nullptr && currentScriptHost->activeContext != nullptr)
-        currentScriptHost->activeContext->Abort();
+    DemoSession* session = DemoSession::active();
+    if (session != nullptr && session->host.activeContext != nullptr)
+        session->host.activeContext->Abort();
 }
 
 void testDebug(bool condition, const std::string& message, const std::string& scripletName, int line)

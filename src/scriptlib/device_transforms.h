@@ -4,7 +4,7 @@
 // writes do nothing.
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 D3DXMATRIX getDeviceTransform(D3DTRANSFORMSTATETYPE state);
 void setDeviceTransform(D3DTRANSFORMSTATETYPE state, const D3DXMATRIX& matrix);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 // Log texts of the script log functions, each handed to the log sink as one
 // message without a line end. The texts are never cut short.

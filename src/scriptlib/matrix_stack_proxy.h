@@ -6,7 +6,7 @@
 
 #include "database/delete_destruct.h"
 #include "database/smart_pointer.h"
-#include "platform/d3dx9/d3dx9_matrix_stack.h"
+#include "platform/d3dx9/math/d3dx9_matrix_stack.h"
 
 class MatrixStackProxy {
 public:

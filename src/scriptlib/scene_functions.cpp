@@ -4,73 +4,73 @@
 
 float getSceneStart()
 {
-    return currentSceneStart;
+    return sceneValues().currentSceneStart;
 }
 
 float getSceneEnd()
 {
-    return currentSceneEnd;
+    return sceneValues().currentSceneEnd;
 }
 
 float getSceneProgress()
 {
-    return currentSceneProgress;
+    return sceneValues().currentSceneProgress;
 }
 
 D3DXVECTOR3 getScenePos()
 {
-    return currentScenePos;
+    return sceneValues().currentScenePos;
 }
 
 D3DXVECTOR3 getSceneScale()
 {
-    return currentSceneScale;
+    return sceneValues().currentSceneScale;
 }
 
 D3DXVECTOR3 getSceneRot()
 {
-    return currentSceneRot;
+    return sceneValues().currentSceneRot;
 }
 
 D3DXVECTOR3 getSceneDir()
 {
-    return currentSceneDir;
+    return sceneValues().currentSceneDir;
 }
 
 D3DXVECTOR3 getSceneUp()
 {
-    return currentSceneUp;
+    return sceneValues().currentSceneUp;
 }
 
 float getTimeTag(const std::string& name)
 {
-    const auto found = timeTagTable.find(name);
-    return found == timeTagTable.end() ? -1.0f : found->second;
+    const auto found = sceneValues().timeTagTable.find(name);
+    return found == sceneValues().timeTagTable.end() ? -1.0f : found->second;
 }
 
 void endDemo()
 {
-    demoEndRequested = 1;
+    sceneValues().demoEndRequested = 1;
 }
 
 float getCurveData(const std::string& name)
 {
-    return curveValue[name];
+    return sceneValues().curveValue[name];
 }
 
 float getCurveDataValue(const std::string& name, float position)
 {
-    const auto found = curveByName.find(name);
-    return found == curveByName.end() ? 0.0f : evaluateCurve(found->second, position);
+    const auto found = sceneValues().curveByName.find(name);
+    return found == sceneValues().curveByName.end() ? 0.0f : evaluateCurve(found->second, position);
 }
 
 int engineGetQualitySettings(int which)
 {
     switch (which) {
     case 0:
-        return qualitySetting0;
+        return sceneValues().qualitySetting0;
     case 1:
-        return qualitySetting1;
+        return sceneValues().qualitySetting1;
     case 2:
     case 3:
         return 1;
@@ -81,10 +81,10 @@ int engineGetQualitySettings(int which)
 
 int engineGetQualitySettings_ReduceLOD()
 {
-    return qualitySetting0;
+    return sceneValues().qualitySetting0;
 }
 
 int engineGetQualitySettings_PixShaders()
 {
-    return qualitySetting1;
+    return sceneValues().qualitySetting1;
 }

@@ -1,7 +1,7 @@
 // color: D3DXCOLOR in scripts (r, g, b, a as floats 0 to 1).
 #include <new>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 #include "scriptlib/script_math_registration.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scriptlib/script_math.h"
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 #include "scriptlib/script_math_registration.h"
 

@@ -2,7 +2,7 @@
 #include <new>
 #include <string>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 #include "script/registration_tally.h"
 #include "scriptlib/device_transforms.h"
 #include "scriptlib/script_math_registration.h"

@@ -1,7 +1,7 @@
 // quaternion: D3DXQUATERNION in scripts; a new one is the identity.
 #include <new>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 #include "script/registration_tally.h"
 #include "scriptlib/script_math_registration.h"
 

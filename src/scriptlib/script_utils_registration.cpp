@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/registration_tally.h"
 #include "scriptlib/log_functions.h"
 #include "scriptlib/math_functions.h"

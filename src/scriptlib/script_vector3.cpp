@@ -2,7 +2,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 #include "script/registration_tally.h"
 #include "scriptlib/script_math_registration.h"
 

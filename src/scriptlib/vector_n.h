@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 class VectorN {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 #include "timeline/camera_path.h"
 
 // The camera a path gives at one point in time.

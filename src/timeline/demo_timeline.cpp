@@ -1,6 +1,6 @@
 #include "timeline/demo_timeline.h"
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "script/script_engine_host.h"
 #include "scriptlib/scene_values.h"
 #include "timeline/description_reader.h"
@@ -9,12 +9,17 @@
 
 #include "database/qx_database.h"
 
-DemoTimeline* currentDemoTimeline = nullptr;
-
-DemoTimeline::DemoTimeline(ScriptEngineHost& host_) : host(host_)
+DemoTimeline::DemoTimeline(ScriptEngineHost& host_)
+    : host(host_), values(host_.session().state<SceneValues>()), clearColour(values.clearColour)
 {
     D3DXMatrixIdentity(&savedWorld);
-    currentDemoTimeline = this;
+}
+
+DemoTimeline::DemoTimeline(DemoSession& session) : DemoTimeline(session.host) {}
+
+DemoTimeline& demoTimeline(DemoSession& session)
+{
+    return session.state<DemoTimeline>();
 }
 
 bool DemoTimeline::loadDescription(const std::string& fileName)
@@ -32,6 +37,11 @@ bool DemoTimeline::loadDescription(const std::string& fileName)
 
 void DemoTimeline::loadFrom(const DemoDescription& description)
 {
+    std::vector<std::string> earlierScriplets;
+    for (const Track& track : tracks)
+        for (const Scene& scene : track)
+            if (scene.isScriplet())
+                earlierScriplets.push_back(scene.name);
     tracks.clear();
     sceneIndex.clear();
     for (const DescribedScene& described : description.scenes) {
@@ -44,6 +54,11 @@ void DemoTimeline::loadFrom(const DemoDescription& description)
             applyParameterLine(described.scene.name, line.first, line.second);
     }
     timeTags = description.timeTags;
+    for (const std::string& name : earlierScriplets) {
+        const ScenePlace place = findScene(name);
+        if (place == notFound || !sceneAt(place).isScriplet())
+            host.removeScriplet(name);
+    }
 }
 
 void DemoTimeline::addScriplet(std::uint32_t track, const Scene& described)
@@ -123,14 +138,14 @@ Scene& DemoTimeline::sceneAt(ScenePlace place)
 
 void DemoTimeline::evaluateCurves() const
 {
-    curveByName.clear();
+    values.curveByName.clear();
     const float t = host.currentTime;
     for (const Track& track : tracks) {
         for (const Scene& scene : track) {
             if (!scene.isCurve)
                 continue;
-            curveByName[scene.name] = scene.curve;
-            curveValue[scene.name] = evaluateCurve(scene.curve, (t - scene.start) / (scene.end - scene.start));
+            values.curveByName[scene.name] = scene.curve;
+            values.curveValue[scene.name] = evaluateCurve(scene.curve, (t - scene.start) / (scene.end - scene.start));
         }
     }
 }

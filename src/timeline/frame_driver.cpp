@@ -13,8 +13,6 @@
 
 namespace {
 
-bool firstFrameSynced = false;
-
 // Time tags are only taken when they leave a window of more than 0.1 s that
 // does not start before 0.
 constexpr float minimumTaggedWindow = 0.1f;
@@ -41,11 +39,11 @@ bool runsScriplet(const Scene& scene)
 
 void setSceneGlobals(const Scene& scene, float t, float progress)
 {
-    currentDemoTime = t;
-    currentSceneStart = scene.start;
-    currentSceneEnd = scene.end;
-    currentSceneProgress = progress;
-    currentSceneName = scene.name;
+    sceneValues().currentDemoTime = t;
+    sceneValues().currentSceneStart = scene.start;
+    sceneValues().currentSceneEnd = scene.end;
+    sceneValues().currentSceneProgress = progress;
+    sceneValues().currentSceneName = scene.name;
 }
 
 // Progress through the window, clamped to [0, 1]; not-a-number stays so.
@@ -220,13 +218,13 @@ void prepare(DemoTimeline& timeline)
 void renderFrame(DemoTimeline& timeline)
 {
     const float t = timeline.host.currentTime;
-    if (!firstFrameSynced) {
+    if (!timeline.firstFrameSynced) {
         syncDeviceStatesIfInstalled();
-        firstFrameSynced = true;
+        timeline.firstFrameSynced = true;
     }
     pushAllDeviceStatesIfInstalled();
     timeline.evaluateCurves();
-    timeTagTable = timeline.timeTags;
+    timeline.values.timeTagTable = timeline.timeTags;
 
     timingAndPreRender(timeline, t);
     shareActiveGlobals(timeline, t);
@@ -237,9 +235,4 @@ void renderFrame(DemoTimeline& timeline)
     if (timeline.device != nullptr)
         timeline.device->EndScene();
     popAllDeviceStatesIfInstalled();
-}
-
-void resetFrameDriver()
-{
-    firstFrameSynced = false;
 }

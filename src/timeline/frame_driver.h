@@ -12,7 +12,3 @@ void prepare(DemoTimeline& timeline);
 // global parameters among the active scenes; BeginScene, the clear, camera
 // paths and render; postRender and end; then EndScene.
 void renderFrame(DemoTimeline& timeline);
-
-// Forgets that the first frame has synchronised the device states, so the next
-// renderFrame does it again (for tests that run several demos in one process).
-void resetFrameDriver();

@@ -4,10 +4,9 @@ struct CameraFrame;
 
 // Services of other families that the frame driver and the camera paths call
 // at fixed points: the render-state stacks' sync, push and pop, the loading
-// screen, and the render-state family's camera record. By default they are
-// the render-state family's own functions (which do nothing while its stacks
-// do not exist); start-up adds the loading screen, and tests put recorders in
-// their place. A service left empty is skipped.
+// screen, and the render-state family's camera record. The application
+// installs the graphics families' functions; tests put recorders in their
+// place. A service left empty is skipped.
 struct FrameServices {
     void (*syncDeviceStates)() = nullptr;
     void (*pushAllDeviceStates)() = nullptr;
@@ -20,9 +19,6 @@ struct FrameServices {
     // current camera that scripts read and change.
     void (*setCamera)(const CameraFrame& camera) = nullptr;
 };
-
-// The render-state family's stacks and camera, without a loading screen.
-FrameServices renderStateFrameServices();
 
 extern FrameServices frameServices;
 

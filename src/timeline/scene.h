@@ -4,7 +4,7 @@
 #include <string>
 
 #include "timeline/camera_path.h"
-#include "timeline/curve.h"
+#include "scriptlib/curve.h"
 
 // One entry of the timeline: a scriplet, camera-path or curve scene with a
 // unique name and a time window in seconds (end -1 means open-ended).

@@ -63,11 +63,11 @@ void applySceneTransform(DemoTimeline& timeline, const std::string& sceneName)
     if (timeline.device != nullptr)
         timeline.device->GetTransform(D3DTS_WORLD, &timeline.savedWorld);
     const ScenePlacement p = readScenePlacement(timeline.host, sceneName);
-    currentScenePos = p.pos;
-    currentSceneScale = p.scale;
-    currentSceneRot = p.rot;
-    currentSceneDir = p.dir;
-    currentSceneUp = p.up;
+    sceneValues().currentScenePos = p.pos;
+    sceneValues().currentSceneScale = p.scale;
+    sceneValues().currentSceneRot = p.rot;
+    sceneValues().currentSceneDir = p.dir;
+    sceneValues().currentSceneUp = p.up;
     const D3DXMATRIX world = sceneWorldMatrix(timeline.savedWorld, p);
     if (timeline.device != nullptr)
         timeline.device->SetTransform(D3DTS_WORLD, &world);

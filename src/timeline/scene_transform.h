@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 class DemoTimeline;
 class ScriptEngineHost;

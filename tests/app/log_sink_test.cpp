@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/stderr_log_sink.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 

@@ -51,12 +51,12 @@ protected:
     {
         makeDevice(32, 32);
         clockResyncRequested = 0;
-        demoEndRequested = 0;
-        currentDemoTime = 0.0f;
+        sceneValues().demoEndRequested = 0;
+        sceneValues().currentDemoTime = 0.0f;
     }
     void TearDown() override
     {
-        demoEndRequested = 0;
+        sceneValues().demoEndRequested = 0;
         clockResyncRequested = 0;
         RecordingDeviceFixture::TearDown();
     }
@@ -100,7 +100,7 @@ TEST_F(MainLoopTest, EndDemoStopsAfterThatFramesPresent)
     FakeFrames frames;
     frames.onFrame = [](int frame) {
         if (frame == 1)
-            demoEndRequested = 1;
+            sceneValues().demoEndRequested = 1;
     };
     CountingControl control(recorder, clock, 100);
     runMainLoop(recorder, clock, frames, control);
@@ -114,7 +114,7 @@ TEST_F(MainLoopTest, ResyncContinuesTheClockFromTheRequestedTime)
     FakeFrames frames;
     frames.onFrame = [](int frame) {
         if (frame == 1) {
-            currentDemoTime = 12.5f;
+            sceneValues().currentDemoTime = 12.5f;
             clockResyncRequested = 1;
         }
     };

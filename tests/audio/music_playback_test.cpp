@@ -22,7 +22,7 @@ TEST_F(MusicPlayback, StreamAndModuleStartPlayingAndRequestAClockResync)
     };
     for (const Case c : {Case {"sine.wav", true}, Case {"song.mod", false}}) {
         SCOPED_TRACE(c.file);
-        currentDemoTime = 12.5f;
+        sceneValues().currentDemoTime = 12.5f;
         clockResyncRequested = 0;
         startMusic(c.file);
         ASSERT_NE(musicState.channel, 0u);
@@ -31,7 +31,7 @@ TEST_F(MusicPlayback, StreamAndModuleStartPlayingAndRequestAClockResync)
         EXPECT_NE(musicState.fileCopy, nullptr);
         EXPECT_EQ(BASS_ChannelIsActive(musicState.channel), BASS_ACTIVE_PLAYING);
         EXPECT_EQ(clockResyncRequested, 1);
-        EXPECT_EQ(currentDemoTime, 12.5f);
+        EXPECT_EQ(sceneValues().currentDemoTime, 12.5f);
         render(0.25);
         EXPECT_NEAR(BASS_ChannelBytes2Seconds(musicState.channel, BASS_ChannelGetPosition(musicState.channel)), 0.25, 0.001);
         EXPECT_TRUE(logged.empty());

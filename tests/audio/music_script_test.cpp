@@ -1,6 +1,7 @@
 // The music functions as scripts see them.
 
 #include "audio/music_registration.h"
+#include "support/test_session.h"
 #include "audio/music_state.h"
 #include "audio/music_test_env.h"
 #include "script/script_engine_host.h"
@@ -39,7 +40,9 @@ struct Engine {
         return *static_cast<float*>(module->GetAddressOfGlobalVar(module->GetGlobalVarIndexByName(name)));
     }
 
-    ScriptEngineHost host;
+    TestSession scriptSession;
+
+    ScriptEngineHost& host = scriptSession.host;
     asIScriptEngine* engine;
 };
 

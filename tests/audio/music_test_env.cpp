@@ -6,7 +6,7 @@
 #include "audio/music_state.h"
 #include "audio/sound_writer.h"
 #include "platform/bass/bass_offline.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 #include <unistd.h>
 

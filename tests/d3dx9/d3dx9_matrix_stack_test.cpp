@@ -1,6 +1,6 @@
 // ID3DXMatrixStack: levels, world and local forms, reference counting.
 #include "d3dx9/math_expect.h"
-#include "platform/d3dx9/d3dx9_matrix_stack.h"
+#include "platform/d3dx9/math/d3dx9_matrix_stack.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 namespace qxtest {
 

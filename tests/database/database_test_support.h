@@ -15,7 +15,7 @@
 #include "database/data_handler.h"
 #include "database/delete_destruct.h"
 #include "database/smart_pointer.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace dbtest {
 

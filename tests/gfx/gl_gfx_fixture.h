@@ -2,23 +2,28 @@
 // The headless GL device of the Direct3D 9 tests, installed as the
 // process-wide device, with a 64 x 64 screen and fresh, synchronised state stacks.
 
+#include <optional>
+
 #include "d3d9/gl_fixture.h"
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "gfx/state_stacks.h"
+#include "script/demo_session.h"
 #include "gfx/texture_blend_ops.h"
 #include "gfx/texture_handles.h"
 #include "script/script_device.h"
 
 class GLGfxTest : public GLDeviceTest {
 protected:
+    std::optional<DemoSession> session;
+
     void SetUp() override
     {
         GLDeviceTest::SetUp();
         if (IsSkipped() || !device)
             return;
         ::device = device;
-        delete deviceStates;
-        deviceStates = nullptr;
+        // A fresh session per test: its stacks start empty.
+        session.emplace(std::span<const ScriptFamilyRegistration>{});
         createDeviceStates();
         syncDeviceStates();
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
@@ -26,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        session.reset();
         ::device = nullptr;
         GLDeviceTest::TearDown();
     }

@@ -1,13 +1,15 @@
 // A scriplet fills a 4 x 2 texture, renders it into a render target through
 // renderToTexture, and the target is shown as an overlay: probed on the GL device.
 #include "gfx/gl_gfx_fixture.h"
+#include "support/test_session.h"
 #include "script/script_test_support.h"
 
 using GLScriptTextureTest = GLTextureFixture;
 
 TEST_F(GLScriptTextureTest, FilledTextureRenderedIntoATargetAndShownAsOverlay)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "R", crlf(R"(
 texture picture;
 texture target;

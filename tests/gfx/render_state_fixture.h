@@ -2,24 +2,30 @@
 // A recording device installed as the process-wide device, with fresh state
 // stacks synchronised from it and an empty call log.
 
+#include <optional>
+
 #include "gfx/recording_device_fixture.h"
 #include "gfx/state_stacks.h"
+#include "script/demo_session.h"
 #include "script/script_device.h"
 
 class RenderStateFixture : public RecordingDeviceFixture {
 protected:
+    std::optional<DemoSession> session;
+
     void SetUp() override
     {
         RecordingDeviceFixture::SetUp();
         device = recorder;
-        delete deviceStates;
-        deviceStates = nullptr;
+        // A fresh session per test: its stacks start empty.
+        session.emplace(std::span<const ScriptFamilyRegistration>{});
         createDeviceStates();
         syncDeviceStates();
         recorder->log().clear();
     }
     void TearDown() override
     {
+        session.reset();
         device = nullptr;
         RecordingDeviceFixture::TearDown();
     }

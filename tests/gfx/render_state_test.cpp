@@ -194,13 +194,13 @@ TEST_F(RenderStateTest, LightsBindEnableAndFollowTheLightStack)
     D3DLIGHT9 stored{};
     recorder->GetLight(2, &stored);
     EXPECT_EQ(stored.Diffuse.g, 1.0f);
-    EXPECT_EQ(deviceStates->lights.bits(), 0x04);
+    EXPECT_EQ(currentDeviceStates()->lights.bits(), 0x04);
 
     recorder->log().clear();
     enableBoundLight(0, &light);
     enableLight(5, 1);
     EXPECT_EQ(recorder->log().linesOf("LightEnable"), (Lines{"LightEnable(2, 0)", "LightEnable(5, 1)"}));
-    EXPECT_EQ(deviceStates->lights.bits(), 0x20);
+    EXPECT_EQ(currentDeviceStates()->lights.bits(), 0x20);
 
     recorder->log().clear();
     popAllDeviceStates();
@@ -243,7 +243,7 @@ TEST_F(RenderStateTest, DirectDeviceFunctionsSendTheirValues)
 
 TEST_F(RenderStateTest, CameraSettersRebuildTheView)
 {
-    camera = Camera();
+    currentCamera() = Camera();
     EXPECT_EQ(getCameraPos(), D3DXVECTOR3(10.0f, 10.0f, 10.0f));
     EXPECT_EQ(getCameraUp(), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
     setCameraPos(D3DXVECTOR3(0.0f, 0.0f, -5.0f));
@@ -254,6 +254,6 @@ TEST_F(RenderStateTest, CameraSettersRebuildTheView)
     D3DMATRIX view{};
     recorder->GetTransform(D3DTS_VIEW, &view);
     EXPECT_EQ(std::memcmp(&view, &expected, sizeof view), 0);
-    EXPECT_EQ(std::memcmp(&camera.view, &expected, sizeof view), 0);
+    EXPECT_EQ(std::memcmp(&currentCamera().view, &expected, sizeof view), 0);
     EXPECT_EQ(recorder->log().linesOf("SetTransform").size(), 2u);
 }

@@ -3,8 +3,10 @@
 // screen size and a set-up with its pop.
 #include <angelscript.h>
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
+#include "support/test_session.h"
 #include "gfx/render_state_fixture.h"
+#include "gfx/state_stacks.h"
 #include "script/script_test_support.h"
 #include "timeline/demo_timeline.h"
 
@@ -18,7 +20,8 @@ TEST_F(ScriptRenderStateTest, ScriptsDriveLightsMaterialsClearColourAndSetUps)
 {
     screenWidth = 800;
     screenHeight = 600;
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     compileOrFail(host, "S", crlf(R"(
 int width = 0;
@@ -47,6 +50,9 @@ void setup()
     popRenderState();
 }
 )"));
+    // The session's stacks start from the device's states, as its first
+    // frame makes them.
+    syncDeviceStates();
     host.callScriptFunction("S", "setup");
 
     D3DLIGHT9 light{};

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
+#include "support/test_session.h"
 #include "gfx/render_state_fixture.h"
 #include "gfx/texture_methods.h"
 #include "script/script_test_support.h"
@@ -29,7 +30,9 @@ protected:
         return *static_cast<T*>(module->GetAddressOfGlobalVar(asUINT(index)));
     }
 
-    ScriptEngineHost host;
+    TestSession scriptSession;
+
+    ScriptEngineHost& host = scriptSession.host;
 };
 
 uint32_t texelAt(IDirect3DTexture9* texture, int x, int y)

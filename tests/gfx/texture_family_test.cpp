@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "gfx/render_state_fixture.h"
 #include "gfx/render_target_pool.h"
 #include "gfx/script_handle_behaviours.h"

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "script_test_support.h"
+#include "support/test_session.h"
 
 namespace {
 
 TEST(CompileScriplet, BuildErrorGivesDiagnosticExcerptAndCaret)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     LogCapture log;
     std::string error;
     const std::string source = crlf("void render(float t)\n{\n    x = 1;\n}\n");
@@ -23,7 +25,8 @@ TEST(CompileScriplet, BuildErrorGivesDiagnosticExcerptAndCaret)
 
 TEST(CompileScriplet, OnlyTheLastDiagnosticSurvives)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     std::string error;
     const std::string source = crlf("void render(float t)\n{\n    x = 1;\n  y = 2;\n}\n");
     EXPECT_FALSE(host.compileScriplet(source, "S", error));
@@ -38,7 +41,8 @@ TEST(CompileScriplet, RowsReferToTheRewrittenText)
 {
     // The extern line swallows the following one, so the bad statement on
     // input line 3 is row 2 of the text the compiler sees.
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     std::string error;
     const std::string source = crlf("extern float a = 1;\nint b = 2;\nint c = ;\nvoid render(float t) {}\n");
     EXPECT_FALSE(host.compileScriplet(source, "S", error));
@@ -48,7 +52,8 @@ TEST(CompileScriplet, RowsReferToTheRewrittenText)
 
 TEST(CompileScriplet, MissingRenderFails)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     std::string error;
     EXPECT_FALSE(host.compileScriplet(crlf("void init() {}\nvoid render() {}\n"), "S", error));
     EXPECT_EQ(error, "No render() function");
@@ -57,7 +62,8 @@ TEST(CompileScriplet, MissingRenderFails)
 
 TEST(CompileScriplet, PreprocessorErrorFailsWithItsMessage)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     host.setParameter("S", "x", "1");
     std::string error;
     EXPECT_FALSE(host.compileScriplet(crlf("extern float x\nvoid render(float t) {}\n"), "S", error));
@@ -69,7 +75,8 @@ TEST(CompileScriplet, PreprocessorErrorFailsWithItsMessage)
 
 TEST(CompileScriplet, SuccessStoresRecordWithEntriesAndRunsInitGlobals)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string calls;\n"
                        "void initGlobals() { calls += \"g\"; }\n"
@@ -90,7 +97,8 @@ TEST(CompileScriplet, SuccessStoresRecordWithEntriesAndRunsInitGlobals)
 
 TEST(CompileScriplet, CompilingANameAgainReplacesTheScriplet)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", crlf("extern float v = 1;\nvoid render(float t) {}\n"));
     compileOrFail(host, "S", crlf("extern float w = 2;\nvoid render(float t) {}\n"));
     EXPECT_EQ(parameterText(host, "S", "v"), "<missing>");
@@ -99,7 +107,8 @@ TEST(CompileScriplet, CompilingANameAgainReplacesTheScriplet)
 
 TEST(CompileScriplet, EveryScripletHasItsOwnEngine)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     const std::string source = crlf("extern float v = 1;\nvoid render(float t) { v = v + t; }\n");
     compileOrFail(host, "A", source);
     compileOrFail(host, "B", source);

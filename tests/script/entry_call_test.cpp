@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
+#include "support/test_session.h"
 #include "script/script_device.h"
 #include "script/script_trace.h"
 #include "script_test_support.h"
@@ -28,7 +29,8 @@ const std::string entryScript = crlf(
 
 TEST(CallEntry, RunsEachEntryWithTheTimeWherePromised)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", entryScript);
     host.currentTime = 1.5f;
     for (ScripletEntry entry : {ScripletEntry::init, ScripletEntry::begin, ScripletEntry::preRender,
@@ -41,7 +43,8 @@ TEST(CallEntry, RunsEachEntryWithTheTimeWherePromised)
 
 TEST(CallEntry, MissingScripletOrEntryDoesNothing)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", crlf("extern string calls;\nvoid render(float t) { calls += \"R\"; }\n"));
     host.callEntry("nope", ScripletEntry::render);
     host.callEntry("S", ScripletEntry::preRender);
@@ -52,7 +55,8 @@ TEST(CallEntry, MissingScripletOrEntryDoesNothing)
 
 TEST(CallScriptFunction, ByBareNameSkippingOverloadsAndUnknownNames)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", entryScript);
     host.callScriptFunction("S", "bump");
     host.callScriptFunction("S", "twice");    // two overloads: ambiguous
@@ -67,7 +71,8 @@ TEST(CallScriptFunction, ByBareNameSkippingOverloadsAndUnknownNames)
 
 TEST(CallScriptFunction, KeepsTheTraceStateOfTheCaller)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     host.traceEnabled = true;
     compileOrFail(host, "S", crlf("void f()\n{\n  int a = 1;\n}\nvoid render(float t)\n{\n}\n"));
     traceScriptName = "outer";
@@ -82,7 +87,8 @@ TEST(CallScriptFunction, KeepsTheTraceStateOfTheCaller)
 
 TEST(Assertions, FailingAssertionAbortsRenderButPostRenderRuns)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     LogCapture log;
     compileOrFail(host, "S",
                   crlf("extern string calls;\n"
@@ -108,7 +114,7 @@ TEST(Assertions, FailingAssertionAbortsRenderButPostRenderRuns)
 
 TEST(Assertions, OutsideAnEntryCallOnlyLogs)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
     LogCapture log;
     testDebug(0, "no call running", "S", 3);
     testDebug(true, "fine", "S", 4);
@@ -131,7 +137,9 @@ TEST(CallEntry, RunsInTheFolderOfTheScripletNameAndRestoresIt)
     fs::current_path(root);
     const fs::path real = fs::current_path();
 
-    ScriptEngineHost host;
+    TestSession scriptSession;
+
+    ScriptEngineHost& host = scriptSession.host;
     const std::string source = crlf("void render(float t) { testDebug(0, \"here\", \"\", 0); }\n");
     compileOrFail(host, "a\\b\\scene", source);
     compileOrFail(host, "a/scene", source);
@@ -157,7 +165,8 @@ TEST(CallEntry, RunsInTheFolderOfTheScripletNameAndRestoresIt)
 
 TEST(Watchdog, AbortsAnEndlessEntryCallAndTheNextCallRuns)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     host.setWatchdogLimit(0.2);
     LogCapture log;
     compileOrFail(host, "loop",
@@ -179,7 +188,8 @@ TEST(Watchdog, AbortsAnEndlessEntryCallAndTheNextCallRuns)
 
 TEST(CallEntry, EndlessRecursionEndsTheCallWithoutCrashing)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string calls;\n"
                        "void down(int n) { down(n + 1); }\n"

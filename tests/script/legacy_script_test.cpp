@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "script_test_support.h"
+#include "support/test_session.h"
 
 namespace {
 
 TEST(LegacyScripts, InoutReferencesOnPrimitivesAndStrings)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string result;\n"
                        "void bump(int &inout n, string &inout s) { n++; s += \"!\"; }\n"
@@ -19,7 +21,8 @@ TEST(LegacyScripts, InoutReferencesOnPrimitivesAndStrings)
 
 TEST(LegacyScripts, AssertWithComparisonCondition)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     LogCapture log;
     compileOrFail(host, "S",
                   crlf("void render(float t)\n"
@@ -35,7 +38,8 @@ TEST(LegacyScripts, AssertWithComparisonCondition)
 
 TEST(LegacyScripts, BitsVariablesAndOperators)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string result;\n"
                        "void render(float t)\n"
@@ -52,7 +56,8 @@ TEST(LegacyScripts, BitsVariablesAndOperators)
 
 TEST(LegacyScripts, MultilineStringConstant)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string result;\n"
                        "void render(float t) { result = \"a\nb\"; }\n"));
@@ -62,7 +67,8 @@ TEST(LegacyScripts, MultilineStringConstant)
 
 TEST(LegacyScripts, ImplicitNumberConversions)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string result;\n"
                        "void render(float t)\n"
@@ -85,7 +91,8 @@ namespace {
 // in decimal unless the script wraps them in bits(...).
 TEST(LegacyScripts, HexConstantsPrintInDecimalUnlessWrapped)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern string result;\n"
                        "void render(float t) { result = \"\" + 0xff + \" \" + bits(0xff); }\n"));

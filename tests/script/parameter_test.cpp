@@ -3,13 +3,15 @@
 #include <angelscript.h>
 
 #include "scriptlib/script_string.h"
+#include "support/test_session.h"
 #include "script_test_support.h"
 
 namespace {
 
 TEST(Parameters, PendingValueReachesTheScriptBeforeInitGlobals)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     host.setParameter("S", "speed", "3");
     host.setParameter("S", "extra", "7");
     EXPECT_EQ(parameterText(host, "S", "speed"), "3");
@@ -30,7 +32,8 @@ TEST(Parameters, PendingValueReachesTheScriptBeforeInitGlobals)
 
 TEST(Parameters, FloatWithoutGlobalIsDroppedAtItsFirstSync)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", crlf("extern float v = 1;\nvoid render(float t) {}\n"));
     host.setParameter("S", "ghost", "2");
     EXPECT_EQ(parameterText(host, "S", "ghost"), "2");
@@ -46,7 +49,8 @@ TEST(Parameters, FloatWithoutGlobalIsDroppedAtItsFirstSync)
 
 TEST(Parameters, GlobalOfAnotherTypeIsNeverWritten)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern float v = 1;\n"
                        "int count = 3;\n"
@@ -61,7 +65,8 @@ TEST(Parameters, GlobalOfAnotherTypeIsNeverWritten)
 
 TEST(Parameters, FloatPullIgnoresTinyChangesAndFormatsRealOnes)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern float v;\n"
                        "extern float z;\n"
@@ -81,7 +86,8 @@ TEST(Parameters, FloatPullIgnoresTinyChangesAndFormatsRealOnes)
 
 TEST(Parameters, EnumPushAndPull)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern enum mode = off:0,on:1,loud:1;\n"
                        "extern float seen;\n"
@@ -108,7 +114,8 @@ TEST(Parameters, EnumPushAndPull)
 
 TEST(Parameters, GlobalFeedsImportAtTheConsumersNextCall)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "A", crlf("extern global float level = 1;\nvoid render(float t) { level = t * 2; }\n"));
     compileOrFail(host, "B",
                   crlf("import extern float level;\n"
@@ -129,7 +136,8 @@ TEST(Parameters, GlobalFeedsImportAtTheConsumersNextCall)
 
 TEST(Parameters, DetachedSetOnDeclaredNameOnlyChangesTheText)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", crlf("extern float v = 1;\nvoid render(float t) {}\nvoid begin() {}\n"));
     host.setDetachedParameter("S", "v", "float", "9");
     EXPECT_EQ(parameterText(host, "S", "v"), "9");
@@ -145,7 +153,8 @@ TEST(Parameters, DetachedSetOnDeclaredNameOnlyChangesTheText)
 
 TEST(Parameters, DetachedBeforeCompilation)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     host.setDetachedParameter("S", "v", "string", "5");        // new: type float, not detached yet
     host.setDetachedParameter("S", "script_pos_x", "float", "1");
     host.setDetachedParameter("S", "script_pos_x", "float", "2");  // existing: detached
@@ -161,7 +170,8 @@ TEST(Parameters, DetachedBeforeCompilation)
 
 TEST(Parameters, GetParameterFloat)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     float value = -1.0f;
     EXPECT_FALSE(host.getParameterFloat("S", "v", value));
     host.setParameter("S", "v", "2.5");
@@ -208,7 +218,9 @@ protected:
             static_cast<asUINT>(record.module->GetGlobalVarIndexByName(name)));
     }
 
-    ScriptEngineHost host;
+    TestSession scriptSession;
+
+    ScriptEngineHost& host = scriptSession.host;
     CompiledScriplet record;
     Color4* color = nullptr;
     Vector3* vector = nullptr;
@@ -268,7 +280,8 @@ namespace {
 
 TEST(Parameters, ColorAndVector3ThroughTheHost)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S",
                   crlf("extern color tint = 0.1 0.2 0.3 0.4;\n"
                        "extern vector3 at = 1 2 3;\n"

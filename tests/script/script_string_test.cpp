@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "scriptlib/script_bits.h"
+#include "support/test_session.h"
 #include "scriptlib/script_string.h"
 #include "script_test_support.h"
 
@@ -54,7 +55,9 @@ TEST(ScriptString, OperatorsAndNumberFormats)
     }
     source += render + "}\n";
 
-    ScriptEngineHost host;
+    TestSession scriptSession;
+
+    ScriptEngineHost& host = scriptSession.host;
     compileOrFail(host, "S", crlf(source));
     host.callEntry("S", ScripletEntry::render);
     for (size_t i = 0; i < std::size(cases); ++i)

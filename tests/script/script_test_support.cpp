@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 std::vector<std::string> captured;

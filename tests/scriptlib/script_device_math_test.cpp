@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "d3dx9/math_expect.h"
+#include "support/test_session.h"
 #include "d3d9/recording_fixture.h"
 #include "script/script_device.h"
 #include "script/script_engine_host.h"
@@ -189,7 +190,8 @@ TEST_F(ScriptDeviceMath, EveryCompiledScripletHasTheMathTypes)
 {
     // Through the host's registration table: a scriplet's render sets the
     // world transform with a matrixStack built from the math types.
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     std::string error;
     ASSERT_TRUE(host.compileScriplet("void render(float t) { matrixStack s; vector3 v(1, 2, 3);"
                                      " quaternion q; matrix4 m; m.identity(); color c(1, 1, 1, 1); vectorN n(3);"

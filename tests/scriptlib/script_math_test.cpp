@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "d3dx9/math_expect.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "scriptlib/script_math.h"
 #include "scriptlib/script_test_engine.h"
 

@@ -1,4 +1,5 @@
 #include "scriptlib/script_test_engine.h"
+#include "support/test_session.h"
 
 #include <cmath>
 #include <limits>
@@ -10,8 +11,8 @@
 ScriptTestEngine::ScriptTestEngine() : engine_(asCreateScriptEngine())
 {
     engine_->SetMessageCallback(asFUNCTION(onMessage), this, asCALL_CDECL);
-    static ScriptEngineHost host;
-    registerScriptString(engine_, host);
+    static TestSession session;
+    registerScriptString(engine_, session.host);
     registrationResult_ = initD3DXVector3(engine_);
 }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "timeline/curve.h"
+#include "scriptlib/curve.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "demo_run.h"
 
-#include "scriptlib/scene_values.h"
+#include "app/frame_services_setup.h"
 #include "timeline/frame_driver.h"
 #include "timeline/frame_services.h"
 
-DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixture), timeline(host)
+DemoRun::DemoRun(const std::string& fixture, bool recordBrackets)
+    : session(fixture), host(demo.host), timeline(demoTimeline(demo))
 {
     frameServices = renderStateFrameServices();
     if (recordBrackets) {
@@ -12,9 +13,6 @@ DemoRun::DemoRun(const std::string& fixture, bool recordBrackets) : session(fixt
         frameServices.pushAllDeviceStates = [] { FixtureSession::record("push"); };
         frameServices.popAllDeviceStates = [] { FixtureSession::record("pop"); };
     }
-    resetFrameDriver();
-    curveValue.clear();
-    timeTagTable.clear();
 }
 
 DemoRun::~DemoRun()

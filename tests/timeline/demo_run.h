@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "fixture_session.h"
+#include "support/test_session.h"
 #include "script/script_engine_host.h"
+#include "support/test_session.h"
 #include "timeline/demo_timeline.h"
 
 // Loads and plays a fixture demo folder from tests/data. Log messages and,
@@ -23,6 +25,7 @@ public:
     Scene& scene(const std::string& name) { return timeline.sceneAt(timeline.findScene(name)); }
 
     FixtureSession session;
-    ScriptEngineHost host;
-    DemoTimeline timeline;
+    TestSession demo;
+    ScriptEngineHost& host;
+    DemoTimeline& timeline;
 };

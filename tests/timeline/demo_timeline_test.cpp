@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fixture_session.h"
+#include "support/test_session.h"
 #include "script/script_engine_host.h"
 #include "scriptlib/scene_values.h"
 #include "timeline/demo_timeline.h"
@@ -21,7 +22,8 @@ bool contains(const Log& log, const std::string& text)
 TEST(DemoTimeline, LoadsScenesSortedByStartAndIndexed)
 {
     FixtureSession session("ordering");
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     ASSERT_TRUE(timeline.loadDescription("main.demo"));
 
@@ -44,7 +46,8 @@ TEST(DemoTimeline, LoadsScenesSortedByStartAndIndexed)
 TEST(DemoTimeline, ParameterLinesAndCompileResults)
 {
     FixtureSession session("ordering");
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     ASSERT_TRUE(timeline.loadDescription("main.demo"));
     const Log log = session.takeLog();
@@ -76,7 +79,8 @@ TEST(DemoTimeline, ParameterLinesAndCompileResults)
 TEST(DemoTimeline, StandardParametersAreDeclaredForEveryScriplet)
 {
     FixtureSession session("ordering");
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     ASSERT_TRUE(timeline.loadDescription("main.demo"));
     struct Case {
@@ -101,7 +105,8 @@ TEST(DemoTimeline, StandardParametersAreDeclaredForEveryScriplet)
 
 TEST(DemoTimeline, AddSceneGrowsTracksAndKeepsOrder)
 {
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     Scene a;
     a.name = "a";
@@ -124,7 +129,8 @@ TEST(DemoTimeline, AddSceneGrowsTracksAndKeepsOrder)
 TEST(DemoTimeline, FailedLoads)
 {
     FixtureSession session("ordering");
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     EXPECT_FALSE(timeline.loadDescription("absent.demo"));
     EXPECT_FALSE(timeline.loadDescription("ok.as")) << "not a description";
@@ -133,14 +139,15 @@ TEST(DemoTimeline, FailedLoads)
 TEST(DemoTimeline, CurveWithAnEmptyWindowIsZero)
 {
     FixtureSession session("ordering");
-    ScriptEngineHost host;
+    TestSession scriptSession;
+    ScriptEngineHost& host = scriptSession.host;
     DemoTimeline timeline(host);
     ASSERT_TRUE(timeline.loadDescription("main.demo"));
     for (float t : {0.0f, 2.0f, 3.0f}) {
         host.currentTime = t;
         timeline.evaluateCurves();
-        EXPECT_EQ(curveValue.at("flat"), 0.0f) << t;
-        EXPECT_EQ(curveByName.count("flat"), 1u);
+        EXPECT_EQ(sceneValues().curveValue.at("flat"), 0.0f) << t;
+        EXPECT_EQ(sceneValues().curveByName.count("flat"), 1u);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "fixture_session.h"
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 

@@ -115,15 +115,15 @@ TEST_F(FrameOnDevice, CameraPathSetsViewProjectionAndTheCamera)
     loadCameraDemo(run);
     run.frame(5.0f);
 
-    EXPECT_FLOAT_EQ(camera.eye.x, 5.0f);
-    EXPECT_FLOAT_EQ(camera.target.x, 5.0f);
-    EXPECT_FLOAT_EQ(camera.target.z, 5.0f);
+    EXPECT_FLOAT_EQ(currentCamera().eye.x, 5.0f);
+    EXPECT_FLOAT_EQ(currentCamera().target.x, 5.0f);
+    EXPECT_FLOAT_EQ(currentCamera().target.z, 5.0f);
     const D3DXMATRIX projection = transform(D3DTS_PROJECTION);
     EXPECT_NEAR(projection._11 * 1.3333333f, projection._22, 1e-5f) << "aspect 640 x 480";
     EXPECT_NEAR(projection._22, 1.0 / std::tan(45.0 * 3.1416 / 360.0), 2e-6);
     const D3DXMATRIX view = transform(D3DTS_VIEW);
     for (int i = 0; i < 16; ++i)
-        EXPECT_FLOAT_EQ(view.m[i / 4][i % 4], camera.view.m[i / 4][i % 4]);
+        EXPECT_FLOAT_EQ(view.m[i / 4][i % 4], currentCamera().view.m[i / 4][i % 4]);
 }
 
 } // namespace

@@ -192,7 +192,7 @@ TEST(FrameDriver, CurvesAreReadByName)
     run.frame(2.5f); // a quarter into the curve scene's 10 s window
     EXPECT_EQ(run.takeLog(), (Log{"fade 0.500000", "fade at 0.25 0.500000", "unknown 0.000000",
                                   "unknown at 0.25 0.000000"}));
-    EXPECT_EQ(curveValue.count("nothing"), 1u) << "an unknown name is added";
+    EXPECT_EQ(sceneValues().curveValue.count("nothing"), 1u) << "an unknown name is added";
 
     run.frame(5.0f);
     EXPECT_EQ(run.takeLog().at(0), "fade 1.000000");

@@ -24,14 +24,14 @@ TEST(HelloDemo, LoadsResolvesItsTagAndEnds)
     EXPECT_TRUE(run.scene("pulse").isCurve);
     run.prepare();
 
-    demoEndRequested = 0;
+    sceneValues().demoEndRequested = 0;
     run.frame(4.0f);
-    EXPECT_FLOAT_EQ(curveValue.at("pulse"), 1.0f) << "a quarter into the pulse curve";
+    EXPECT_FLOAT_EQ(sceneValues().curveValue.at("pulse"), 1.0f) << "a quarter into the pulse curve";
     EXPECT_FLOAT_EQ(run.scene("night").start, 8.0f) << "night starts at the drop tag";
-    EXPECT_EQ(demoEndRequested, 0);
+    EXPECT_EQ(sceneValues().demoEndRequested, 0);
     run.frame(16.5f);
-    EXPECT_EQ(demoEndRequested, 1);
-    demoEndRequested = 0;
+    EXPECT_EQ(sceneValues().demoEndRequested, 1);
+    sceneValues().demoEndRequested = 0;
 }
 
 TEST(HelloDemo, ClearColourFollowsSceneAndProgress)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 #include "scriptlib/log_functions.h"
 #include "scriptlib/math_functions.h"
 #include "scriptlib/scene_functions.h"
@@ -87,31 +87,31 @@ TEST(ScriptRandom, RangesAndNonPositiveModulus)
 
 TEST(SceneFunctions, TagsCurvesAndQualitySettings)
 {
-    timeTagTable = {{"drop", 12.5f}};
+    sceneValues().timeTagTable = {{"drop", 12.5f}};
     EXPECT_FLOAT_EQ(getTimeTag("drop"), 12.5f);
     EXPECT_FLOAT_EQ(getTimeTag("none"), -1.0f);
 
-    curveValue.clear();
-    curveByName.clear();
+    sceneValues().curveValue.clear();
+    sceneValues().curveByName.clear();
     EXPECT_FLOAT_EQ(getCurveData("absent"), 0.0f);
-    ASSERT_EQ(curveValue.count("absent"), 1u);
-    EXPECT_FLOAT_EQ(curveValue["absent"], 0.0f);
+    ASSERT_EQ(sceneValues().curveValue.count("absent"), 1u);
+    EXPECT_FLOAT_EQ(sceneValues().curveValue["absent"], 0.0f);
     EXPECT_FLOAT_EQ(getCurveDataValue("absent", 0.5f), 0.0f);
-    curveByName["ramp"].keys = {{0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f}};
+    sceneValues().curveByName["ramp"].keys = {{0.0f, 0.0f, 0.0f}, {1.0f, 2.0f, 0.0f}};
     EXPECT_FLOAT_EQ(getCurveDataValue("ramp", 0.5f), 1.0f);
 
-    qualitySetting0 = 0;
-    qualitySetting1 = 1;
+    sceneValues().qualitySetting0 = 0;
+    sceneValues().qualitySetting1 = 1;
     const int expected[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}, {-1, 0}};
     for (const auto& e : expected)
         EXPECT_EQ(engineGetQualitySettings(e[0]), e[1]) << e[0];
     EXPECT_EQ(engineGetQualitySettings_ReduceLOD(), 0);
     EXPECT_EQ(engineGetQualitySettings_PixShaders(), 1);
 
-    demoEndRequested = 0;
+    sceneValues().demoEndRequested = 0;
     endDemo();
-    EXPECT_EQ(demoEndRequested, 1);
-    demoEndRequested = 0;
+    EXPECT_EQ(sceneValues().demoEndRequested, 1);
+    sceneValues().demoEndRequested = 0;
 }
 
 TEST(StringConversions, Table)

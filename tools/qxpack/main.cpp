@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "pack_commands.h"
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/demo_runtime.h"
 #include "app/device_creation.h"
 #include "app/main_loop.h"
-#include "app/runtime_values.h"
+#include "script/runtime_values.h"
 #include "app/setup_settings.h"
 #include "app/startup.h"
 #include "app/startup_plan.h"

@@ -1,7 +1,4 @@
-// The script interface, family by family, in the order every new engine
-// receives it. Later families use the types of earlier ones, so a family
-// goes in at its place in this table.
-#include "script/registration_steps.h"
+#include "app/script_families.h"
 
 #include "audio/music_registration.h"
 #include "gfx/render_state_registration.h"
@@ -14,7 +11,7 @@
 
 namespace {
 
-const ScriptFamilyRegistration registrationSteps[] = {
+const ScriptFamilyRegistration playerFamilies[] = {
     registerScriptString,   // string (and bits, which it formats)
     registerScriptMath,     // vector3, quaternion, color, matrix4, matrixStack, vectorN
     initD3DTexture,         // texture, cubeTexture, volumeTexture, render targets, samplers
@@ -32,8 +29,7 @@ const ScriptFamilyRegistration registrationSteps[] = {
 
 }  // namespace
 
-void registerScriptInterface(asIScriptEngine* engine, ScriptEngineHost& host)
+std::span<const ScriptFamilyRegistration> playerScriptFamilies()
 {
-    for (ScriptFamilyRegistration step : registrationSteps)
-        step(engine, host);
+    return playerFamilies;
 }

@@ -1,5 +1,5 @@
 // Vector and colour functions of the D3DX math library.
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 #include <algorithm>
 #include <cmath>

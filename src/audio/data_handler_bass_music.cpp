@@ -1,4 +1,4 @@
-#include "database/data_handler_bass_music.h"
+#include "audio/data_handler_bass_music.h"
 
 #include "audio/music_state.h"
 #include "platform/bass/bass.h"

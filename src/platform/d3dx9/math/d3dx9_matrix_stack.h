@@ -3,7 +3,7 @@
 // The plain operations apply a transform in world space (top = top * M); the
 // Local forms apply it in the top's own local space (top = M * top).
 
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 extern const GUID IID_ID3DXMatrixStack;
 

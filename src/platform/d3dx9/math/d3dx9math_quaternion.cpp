@@ -1,6 +1,6 @@
 // Quaternion functions of the D3DX math library. A unit quaternion
 // (x, y, z, w) = (axis sin(a/2), cos(a/2)) stands for the rotation by a about axis.
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 #include <algorithm>
 #include <cmath>

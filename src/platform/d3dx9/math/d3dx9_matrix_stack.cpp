@@ -1,5 +1,5 @@
 // The matrix stack behind D3DXCreateMatrixStack.
-#include "platform/d3dx9/d3dx9_matrix_stack.h"
+#include "platform/d3dx9/math/d3dx9_matrix_stack.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "script/log_sink.h"
+#include "log/log_sink.h"
 
 LogSinkFunction logSink = nullptr;
 

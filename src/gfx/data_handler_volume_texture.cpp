@@ -1,4 +1,4 @@
-#include "database/data_handler_volume_texture.h"
+#include "gfx/data_handler_volume_texture.h"
 
 #include "platform/d3dx9/d3dx9tex.h"
 #include "script/script_device.h"

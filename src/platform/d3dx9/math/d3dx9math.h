@@ -2,7 +2,7 @@
 // D3DX math functions. Each writes its result through the first pointer and
 // returns it; the output may be the same object as an input.
 
-#include "platform/d3dx9/d3dx9math_types.h"
+#include "platform/d3dx9/math/d3dx9math_types.h"
 
 #define D3DX_PI 3.141592654f
 #define D3DX_1BYPI 0.318309886f

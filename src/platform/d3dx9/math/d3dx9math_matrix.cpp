@@ -1,5 +1,5 @@
 // Matrix functions of the D3DX math library (row vectors, left-handed).
-#include "platform/d3dx9/d3dx9math.h"
+#include "platform/d3dx9/math/d3dx9math.h"
 
 #include <cmath>
 
