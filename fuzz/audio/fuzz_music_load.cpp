@@ -29,21 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* resource = nullptr;
     std::string error;
     if (!handler.load(data, static_cast<int>(size), &resource, error)) {
-        if (error != "BASS load error" || resource != nullptr || musicState.fileCopy != nullptr)
+        if (error != "BASS load error" || resource != nullptr || currentMusicState().fileCopy != nullptr)
             std::abort();
         BASS_Free();
         return 0;
     }
-    if (resource == nullptr || *static_cast<int*>(resource) != static_cast<int>(musicState.channel))
+    if (resource == nullptr || *static_cast<int*>(resource) != static_cast<int>(currentMusicState().channel))
         std::abort();
     delete static_cast<int*>(resource);
-    if (!BASS_ChannelPreBuf(musicState.channel) || !BASS_ChannelPlay(musicState.channel, FALSE))
+    if (!BASS_ChannelPreBuf(currentMusicState().channel) || !BASS_ChannelPlay(currentMusicState().channel, FALSE))
         std::abort();
     std::vector<float> mix(kFramesPerInput * 2);
     BASS_QX_RenderOffline(mix.data(), kFramesPerInput);
     std::vector<float> fft(1024);
-    BASS_ChannelGetData(musicState.channel, fft.data(), BASS_DATA_FFT2048);
-    BASS_ChannelSetPosition(musicState.channel, BASS_ChannelSeconds2Bytes(musicState.channel, 0.05));
-    runMusicStopSequence();
+    BASS_ChannelGetData(currentMusicState().channel, fft.data(), BASS_DATA_FFT2048);
+    BASS_ChannelSetPosition(currentMusicState().channel, BASS_ChannelSeconds2Bytes(currentMusicState().channel, 0.05));
+    runMusicStopSequence(currentMusicState());
     return 0;
 }

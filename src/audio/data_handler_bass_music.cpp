@@ -13,6 +13,7 @@ bool QXDataHandler_BassMusic::load(const void* bytes, int length, void** resourc
         return false;
     }
     // The channel plays from this copy; the stop sequence frees it.
+    MusicState& musicState = currentMusicState();
     auto* copy = new unsigned char[static_cast<std::size_t>(length)];
     std::memcpy(copy, bytes, static_cast<std::size_t>(length));
     musicState.fileCopy = copy;

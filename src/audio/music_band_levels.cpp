@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kFetchIntervalMs = 50;
 
-void refreshSpectrum()
+void refreshSpectrum(MusicState& musicState)
 {
     if (musicState.lastFetch == 0)
         musicState.spectrum.fill(0.0f);
@@ -38,7 +38,8 @@ int bandEdge(float position, int count)
 
 float musicGetSpectrumInfo(const int& band, const int& count)
 {
-    refreshSpectrum();
+    MusicState& musicState = currentMusicState();
+    refreshSpectrum(musicState);
     if (count <= 0)
         return 0.0f;
     const auto first = static_cast<float>(band);

@@ -38,7 +38,7 @@ bool loadMusic(const std::string& name)
     }
     // A name already registered by another loader binds without running the
     // music handler, so no channel exists to play.
-    if (musicState.channel == 0) {
+    if (currentMusicState().channel == 0) {
         reportLoadError(name);
         return false;
     }
@@ -47,7 +47,7 @@ bool loadMusic(const std::string& name)
 
 } // namespace
 
-void runMusicStopSequence()
+void runMusicStopSequence(MusicState& musicState)
 {
     BASS_Stop();
     if (musicState.isStream)
@@ -66,9 +66,10 @@ void runMusicStopSequence()
 
 void startMusic(const std::string& name)
 {
+    MusicState& musicState = currentMusicState();
     const float startTime = sceneValues().currentDemoTime;
     if (musicState.channel != 0)
-        runMusicStopSequence();
+        runMusicStopSequence(musicState);
     if (!musicState.libraryReady) {
         if (!BASS_Init(kOutputDevice, kOutputRate, 0, nullptr, nullptr)) {
             logToSink("QXScript - BASS_Init failed");
@@ -87,12 +88,14 @@ void startMusic(const std::string& name)
 
 void stopMusic()
 {
+    MusicState& musicState = currentMusicState();
     if (musicState.channel != 0)
-        runMusicStopSequence();
+        runMusicStopSequence(musicState);
 }
 
 void seekMusic(float seconds)
 {
+    const MusicState& musicState = currentMusicState();
     if (musicState.channel == 0)
         return;
     const QWORD position = BASS_ChannelSeconds2Bytes(musicState.channel, seconds);

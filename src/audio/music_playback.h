@@ -15,4 +15,5 @@ void seekMusic(float seconds);
 
 // Stops the output, frees the channel and its bytes, releases the library
 // and drops every sync slot.
-void runMusicStopSequence();
+struct MusicState;
+void runMusicStopSequence(MusicState& musicState);

@@ -1,6 +1,20 @@
 #include "audio/music_state.h"
 
-MusicState musicState;
+#include "audio/music_playback.h"
+
+MusicState::~MusicState()
+{
+    if (channel != 0)
+        runMusicStopSequence(*this);
+}
+
+MusicState& currentMusicState()
+{
+    if (DemoSession* session = DemoSession::active())
+        return session->state<MusicState>();
+    static MusicState spare;
+    return spare;
+}
 
 void MusicSyncSlot::clear()
 {

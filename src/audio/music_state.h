@@ -1,11 +1,13 @@
 #pragma once
 
-// The one music state of the process: the loaded channel, the bytes it plays
-// from, the instrument sync slots and the spectrum.
+// A demo's music state: the loaded channel, the bytes it plays from, the
+// instrument sync slots and the spectrum.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+
+#include "script/demo_session.h"
 
 // One instrument sync. The audio thread writes the last three fields when a
 // note of the instrument is heard (triggerTime first); the main thread reads
@@ -22,7 +24,13 @@ struct MusicSyncSlot {
 constexpr int kMusicSyncSlots = 128;
 constexpr int kSpectrumBins = 1024;
 
-struct MusicState {
+struct MusicState : SessionState {
+    MusicState() = default;
+    MusicState(const MusicState&) = delete;
+    MusicState& operator=(const MusicState&) = delete;
+    // The demo's music stops with its session.
+    ~MusicState() override;
+
     std::uint32_t channel = 0;       // audio library handle, 0 when none
     bool isStream = false;           // opened as a stream rather than a module
     unsigned char* fileCopy = nullptr; // the bytes the channel plays from
@@ -34,4 +42,5 @@ struct MusicState {
     std::uint32_t lastFetch = 0;     // clock milliseconds of the last FFT fetch
 };
 
-extern MusicState musicState;
+// The active session's music state (a spare one when no session is alive).
+MusicState& currentMusicState();

@@ -11,13 +11,12 @@ namespace {
 
 constexpr QWORD kEveryNote = 0xFFFF0000u;
 
-// Runs on the audio thread: one relaxed store per field, time first.
+// Runs on the audio thread: one relaxed store per field, time first. The
+// slot belongs to the music state of the demo whose channel this is; the
+// state frees the channel, and so its syncs, before it goes.
 void onInstrumentNote(HSYNC, DWORD, DWORD data, void* user)
 {
-    const auto index = reinterpret_cast<std::intptr_t>(user);
-    if (index < 0 || index >= kMusicSyncSlots)
-        return;
-    MusicSyncSlot& slot = musicState.syncSlots[static_cast<std::size_t>(index)];
+    MusicSyncSlot& slot = *static_cast<MusicSyncSlot*>(user);
     // 0 means "never triggered", so a note at clock time 0 is stamped 1.
     const std::uint32_t now = musicTimeGetTime();
     slot.triggerTime.store(now != 0 ? now : 1, std::memory_order_relaxed);
@@ -26,7 +25,7 @@ void onInstrumentNote(HSYNC, DWORD, DWORD data, void* user)
 }
 
 // The highest-index slot bound to `instrument`, or -1.
-int findSlot(int instrument)
+int findSlot(const MusicState& musicState, int instrument)
 {
     for (int i = musicState.syncCount - 1; i >= 0; --i)
         if (musicState.syncSlots[static_cast<std::size_t>(i)].instrument.load(std::memory_order_relaxed) == instrument)
@@ -38,11 +37,12 @@ int findSlot(int instrument)
 
 void musicSyncChannel(int instrument)
 {
+    MusicState& musicState = currentMusicState();
     if (musicState.channel == 0) {
         logToSink("musicSyncChannel - cannot bind channel on non-started music.");
         return;
     }
-    if (findSlot(instrument) >= 0)
+    if (findSlot(musicState, instrument) >= 0)
         return;
     if (musicState.syncCount >= kMusicSyncSlots) {
         logToSink("musicSyncChannel - all 128 sync slots are in use; instrument not bound.");
@@ -56,13 +56,13 @@ void musicSyncChannel(int instrument)
     slot.instrument.store(instrument, std::memory_order_relaxed);
     ++musicState.syncCount;
     const QWORD param = kEveryNote | (static_cast<QWORD>(instrument) & 0xFFFF);
-    BASS_ChannelSetSync(musicState.channel, BASS_SYNC_MUSICINST, param, &onInstrumentNote,
-        reinterpret_cast<void*>(static_cast<std::intptr_t>(index)));
+    BASS_ChannelSetSync(musicState.channel, BASS_SYNC_MUSICINST, param, &onInstrumentNote, &slot);
 }
 
 int musicChannelGetinfo(const int& instrument, float& elapsed, float& note, float& volume)
 {
-    const int index = findSlot(instrument);
+    const MusicState& musicState = currentMusicState();
+    const int index = findSlot(musicState, instrument);
     if (index < 0) {
         logToSink("musicChannelGetElapsedTime - cannot find sync channel (missing musicSyncChannel in init?).");
         return 0;

@@ -24,9 +24,9 @@ TEST_F(MusicSpectrum, BandsSumTheirBinsAndNothingOutsideTheSpectrum)
 {
     // A fetch just happened, so the calls below read this spectrum as is.
     setClock(5000);
-    musicState.lastFetch = 5000;
+    currentMusicState().lastFetch = 5000;
     for (int i = 0; i < kSpectrumBins; ++i)
-        musicState.spectrum[static_cast<std::size_t>(i)] = static_cast<float>(i);
+        currentMusicState().spectrum[static_cast<std::size_t>(i)] = static_cast<float>(i);
 
     struct Case {
         int band;
@@ -54,7 +54,7 @@ TEST_F(MusicSpectrum, BandsSumTheirBinsAndNothingOutsideTheSpectrum)
 TEST_F(MusicSpectrum, SinePeaksInItsBandAndFetchesAtMostEvery50ms)
 {
     startMusic("sine.wav");
-    ASSERT_NE(musicState.channel, 0u);
+    ASSERT_NE(currentMusicState().channel, 0u);
     render(0.1);
 
     setClock(1000);
@@ -62,7 +62,7 @@ TEST_F(MusicSpectrum, SinePeaksInItsBandAndFetchesAtMostEvery50ms)
     // The first fetch averages the FFT with an empty spectrum: half of the
     // sine's bin and its two Hann neighbours (1, 0.5, 0.5) gives 1.
     EXPECT_NEAR(first, 1.0f, 0.03f);
-    EXPECT_NEAR(musicState.spectrum[kSineBin], 0.5f, 0.02f);
+    EXPECT_NEAR(currentMusicState().spectrum[kSineBin], 0.5f, 0.02f);
     EXPECT_LT(musicGetSpectrumInfo(1, 4), 0.05f);
     // Band 4 of 32 holds bins 129 to 160; the tone is in band 2 (65 to 96).
     EXPECT_GT(musicGetSpectrumInfo(2, 32), 0.9f);

@@ -25,48 +25,48 @@ TEST_F(MusicPlayback, StreamAndModuleStartPlayingAndRequestAClockResync)
         sceneValues().currentDemoTime = 12.5f;
         clockResyncRequested = 0;
         startMusic(c.file);
-        ASSERT_NE(musicState.channel, 0u);
-        EXPECT_EQ(musicState.isStream, c.isStream);
-        EXPECT_TRUE(musicState.libraryReady);
-        EXPECT_NE(musicState.fileCopy, nullptr);
-        EXPECT_EQ(BASS_ChannelIsActive(musicState.channel), BASS_ACTIVE_PLAYING);
+        ASSERT_NE(currentMusicState().channel, 0u);
+        EXPECT_EQ(currentMusicState().isStream, c.isStream);
+        EXPECT_TRUE(currentMusicState().libraryReady);
+        EXPECT_NE(currentMusicState().fileCopy, nullptr);
+        EXPECT_EQ(BASS_ChannelIsActive(currentMusicState().channel), BASS_ACTIVE_PLAYING);
         EXPECT_EQ(clockResyncRequested, 1);
         EXPECT_EQ(sceneValues().currentDemoTime, 12.5f);
         render(0.25);
-        EXPECT_NEAR(BASS_ChannelBytes2Seconds(musicState.channel, BASS_ChannelGetPosition(musicState.channel)), 0.25, 0.001);
+        EXPECT_NEAR(BASS_ChannelBytes2Seconds(currentMusicState().channel, BASS_ChannelGetPosition(currentMusicState().channel)), 0.25, 0.001);
         EXPECT_TRUE(logged.empty());
 
         stopMusic();
-        EXPECT_EQ(musicState.channel, 0u);
-        EXPECT_EQ(musicState.fileCopy, nullptr);
-        EXPECT_FALSE(musicState.libraryReady);
+        EXPECT_EQ(currentMusicState().channel, 0u);
+        EXPECT_EQ(currentMusicState().fileCopy, nullptr);
+        EXPECT_FALSE(currentMusicState().libraryReady);
     }
 }
 
 TEST_F(MusicPlayback, StartWhilePlayingFreesTheOldMusicAndStartsAfresh)
 {
     startMusic("song.mod");
-    const DWORD first = musicState.channel;
+    const DWORD first = currentMusicState().channel;
     ASSERT_NE(first, 0u);
     musicSyncChannel(1);
     musicSyncChannel(2);
     render(0.1);
-    ASSERT_EQ(musicState.syncCount, 2);
-    ASSERT_NE(musicState.syncSlots[0].triggerTime.load(), 0u);
+    ASSERT_EQ(currentMusicState().syncCount, 2);
+    ASSERT_NE(currentMusicState().syncSlots[0].triggerTime.load(), 0u);
 
     clockResyncRequested = 0;
     startMusic("sine.wav");
     // The old channel went with the library session it belonged to.
     EXPECT_EQ(BASS_ChannelIsActive(first), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
-    ASSERT_NE(musicState.channel, 0u);
-    EXPECT_TRUE(musicState.isStream);
-    EXPECT_EQ(BASS_ChannelIsActive(musicState.channel), BASS_ACTIVE_PLAYING);
+    ASSERT_NE(currentMusicState().channel, 0u);
+    EXPECT_TRUE(currentMusicState().isStream);
+    EXPECT_EQ(BASS_ChannelIsActive(currentMusicState().channel), BASS_ACTIVE_PLAYING);
     EXPECT_EQ(clockResyncRequested, 1);
-    EXPECT_EQ(musicState.syncCount, 0);
+    EXPECT_EQ(currentMusicState().syncCount, 0);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(musicState.syncSlots[static_cast<std::size_t>(i)].triggerTime.load(), 0u);
-        EXPECT_EQ(musicState.syncSlots[static_cast<std::size_t>(i)].instrument.load(), 0);
+        EXPECT_EQ(currentMusicState().syncSlots[static_cast<std::size_t>(i)].triggerTime.load(), 0u);
+        EXPECT_EQ(currentMusicState().syncSlots[static_cast<std::size_t>(i)].instrument.load(), 0);
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(MusicPlayback, FailuresReportAndNeitherPlayNorResync)
         logged.clear();
         clockResyncRequested = 0;
         startMusic(c.file);
-        EXPECT_EQ(musicState.channel, 0u);
-        EXPECT_EQ(musicState.fileCopy, nullptr);
+        EXPECT_EQ(currentMusicState().channel, 0u);
+        EXPECT_EQ(currentMusicState().fileCopy, nullptr);
         EXPECT_EQ(clockResyncRequested, 0);
         EXPECT_EQ(logged, std::vector<std::string> {c.message});
     }
@@ -99,7 +99,7 @@ TEST_F(MusicPlayback, FailuresReportAndNeitherPlayNorResync)
     ASSERT_TRUE(currentDatabase->loadData("song.mod", raw, bytes, 0, error)) << error;
     logged.clear();
     startMusic("song.mod");
-    EXPECT_EQ(musicState.channel, 0u);
+    EXPECT_EQ(currentMusicState().channel, 0u);
     EXPECT_EQ(clockResyncRequested, 0);
     EXPECT_EQ(logged, std::vector<std::string> {"Error loading music (song.mod)"});
 
@@ -108,10 +108,10 @@ TEST_F(MusicPlayback, FailuresReportAndNeitherPlayNorResync)
     stopMusic();
     BASS_Free();
     ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr));
-    musicState.libraryReady = false;
+    currentMusicState().libraryReady = false;
     logged.clear();
     startMusic("sine.wav");
-    EXPECT_EQ(musicState.channel, 0u);
+    EXPECT_EQ(currentMusicState().channel, 0u);
     EXPECT_EQ(clockResyncRequested, 0);
     EXPECT_EQ(logged, std::vector<std::string> {"QXScript - BASS_Init failed"});
     BASS_Free();
@@ -124,17 +124,17 @@ TEST_F(MusicPlayback, SeekMovesPlaybackAndLeavesTheClockAlone)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     startMusic("sine.wav");
-    ASSERT_NE(musicState.channel, 0u);
+    ASSERT_NE(currentMusicState().channel, 0u);
     render(0.1);
     clockResyncRequested = 0;
     testing::internal::CaptureStdout();
     seekMusic(0.5f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_NEAR(BASS_ChannelBytes2Seconds(musicState.channel, BASS_ChannelGetPosition(musicState.channel)), 0.5, 1e-6);
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(currentMusicState().channel, BASS_ChannelGetPosition(currentMusicState().channel)), 0.5, 1e-6);
 
     testing::internal::CaptureStdout();
     seekMusic(30.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), " error 7\n");
-    EXPECT_NEAR(BASS_ChannelBytes2Seconds(musicState.channel, BASS_ChannelGetPosition(musicState.channel)), 0.5, 1e-6);
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(currentMusicState().channel, BASS_ChannelGetPosition(currentMusicState().channel)), 0.5, 1e-6);
     EXPECT_EQ(clockResyncRequested, 0);
 }

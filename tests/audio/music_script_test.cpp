@@ -67,10 +67,10 @@ TEST_F(MusicScript, ScriptsStartSyncReadAndStopTheMusic)
         })"));
     EXPECT_EQ(e.global("played"), 0.0f);
     EXPECT_EQ(e.global("band"), 0.0f);
-    EXPECT_NE(musicState.channel, 0u);
-    EXPECT_EQ(musicState.syncCount, 1);
+    EXPECT_NE(currentMusicState().channel, 0u);
+    EXPECT_EQ(currentMusicState().syncCount, 1);
     ASSERT_TRUE(e.run("void main() { stopMusic(); }"));
-    EXPECT_EQ(musicState.channel, 0u);
+    EXPECT_EQ(currentMusicState().channel, 0u);
     EXPECT_TRUE(logged.empty());
 }
 

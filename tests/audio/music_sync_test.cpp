@@ -15,11 +15,11 @@ constexpr float kUnchanged = -7.0f;
 TEST_F(MusicSyncs, BoundInstrumentsReportTheirLastHeardNote)
 {
     startMusic("song.mod");
-    ASSERT_NE(musicState.channel, 0u);
+    ASSERT_NE(currentMusicState().channel, 0u);
     musicSyncChannel(1);
     musicSyncChannel(1); // bound once
     musicSyncChannel(2);
-    EXPECT_EQ(musicState.syncCount, 2);
+    EXPECT_EQ(currentMusicState().syncCount, 2);
 
     float elapsed = kUnchanged, note = kUnchanged, volume = kUnchanged;
     EXPECT_EQ(musicChannelGetinfo(1, elapsed, note, volume), 0); // nothing heard yet
@@ -54,7 +54,7 @@ TEST_F(MusicSyncs, BoundInstrumentsReportTheirLastHeardNote)
 TEST_F(MusicSyncs, MisuseIsReportedAndChangesNothing)
 {
     musicSyncChannel(1);
-    EXPECT_EQ(musicState.syncCount, 0);
+    EXPECT_EQ(currentMusicState().syncCount, 0);
     float elapsed = kUnchanged, note = kUnchanged, volume = kUnchanged;
     EXPECT_EQ(musicChannelGetinfo(1, elapsed, note, volume), 0);
     EXPECT_EQ(elapsed, kUnchanged);
@@ -67,17 +67,17 @@ TEST_F(MusicSyncs, MisuseIsReportedAndChangesNothing)
 TEST_F(MusicSyncs, The129thSlotIsRefusedWithALogLine)
 {
     startMusic("song.mod");
-    ASSERT_NE(musicState.channel, 0u);
+    ASSERT_NE(currentMusicState().channel, 0u);
     for (int instrument = 1; instrument <= kMusicSyncSlots; ++instrument)
         musicSyncChannel(instrument);
-    ASSERT_EQ(musicState.syncCount, kMusicSyncSlots);
+    ASSERT_EQ(currentMusicState().syncCount, kMusicSyncSlots);
     EXPECT_TRUE(logged.empty());
 
     musicSyncChannel(kMusicSyncSlots); // already bound: quietly nothing
     musicSyncChannel(kMusicSyncSlots + 1);
-    EXPECT_EQ(musicState.syncCount, kMusicSyncSlots);
+    EXPECT_EQ(currentMusicState().syncCount, kMusicSyncSlots);
     EXPECT_EQ(logged, std::vector<std::string> {"musicSyncChannel - all 128 sync slots are in use; instrument not bound."});
-    EXPECT_EQ(musicState.syncSlots[kMusicSyncSlots - 1].instrument.load(), kMusicSyncSlots);
+    EXPECT_EQ(currentMusicState().syncSlots[kMusicSyncSlots - 1].instrument.load(), kMusicSyncSlots);
 
     // The bound syncs still work.
     setClock(300);

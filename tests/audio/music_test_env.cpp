@@ -18,10 +18,7 @@ void MusicTest::SetUp()
     logged.clear();
     logSink = [](const char* text) { logged.emplace_back(text); };
     clockNow = 0;
-    // The spectrum outlives every stop; each test starts before the first fetch.
-    musicState.lastFetch = 0;
-    musicState.fftBuffer.fill(0.0f);
-    musicState.spectrum.fill(0.0f);
+    session_.emplace(std::span<const ScriptFamilyRegistration>{});
     setMusicClock([] { return clockNow.load(); });
     ASSERT_TRUE(BASS_QX_SetOfflineOutput(TRUE));
 
@@ -43,6 +40,7 @@ void MusicTest::SetUp()
 void MusicTest::TearDown()
 {
     stopMusic();
+    session_.reset();
     currentDatabase = nullptr;
     std::filesystem::current_path(previousFolder_);
     std::filesystem::remove_all(folder_);

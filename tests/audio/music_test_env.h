@@ -5,12 +5,14 @@
 // functions can be driven step by step.
 
 #include "database/database_filesystem.h"
+#include "script/demo_session.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@ protected:
     static constexpr int kSineBin = 93;
 
 private:
+    // Each test plays in a session of its own, whose music state starts empty.
+    std::optional<DemoSession> session_;
     std::filesystem::path folder_;
     std::filesystem::path previousFolder_;
     QXDatabaseFilesystem database_;

@@ -64,12 +64,12 @@ TEST(HelloDemo, PlaysItsTuneFromDawnAndAgainAtTheDrop)
     run.prepare();
 
     run.frame(0.0f);
-    EXPECT_NE(musicState.channel, 0u) << "dawn starts the tune";
-    EXPECT_FALSE(musicState.isStream) << "the tune is a tracker module";
-    const std::uint32_t dawnChannel = musicState.channel;
+    EXPECT_NE(currentMusicState().channel, 0u) << "dawn starts the tune";
+    EXPECT_FALSE(currentMusicState().isStream) << "the tune is a tracker module";
+    const std::uint32_t dawnChannel = currentMusicState().channel;
     run.frame(9.0f);
-    EXPECT_NE(musicState.channel, 0u) << "night starts the tune again";
-    EXPECT_NE(musicState.channel, dawnChannel) << "the drop restarts the music on a new channel";
+    EXPECT_NE(currentMusicState().channel, 0u) << "night starts the tune again";
+    EXPECT_NE(currentMusicState().channel, dawnChannel) << "the drop restarts the music on a new channel";
 
     bool dawn = false;
     bool night = false;
@@ -82,7 +82,7 @@ TEST(HelloDemo, PlaysItsTuneFromDawnAndAgainAtTheDrop)
     EXPECT_TRUE(dawn);
     EXPECT_TRUE(night);
     stopMusic();
-    EXPECT_EQ(musicState.channel, 0u);
+    EXPECT_EQ(currentMusicState().channel, 0u);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ public:
         if (!sink.write(rgba.data(), static_cast<int>(width), static_cast<int>(height), error))
             return;
         device->Present(nullptr, nullptr, nullptr, nullptr);
-        if (musicState.channel != 0)
+        if (currentMusicState().channel != 0)
             musicPlayed = true;
         clock.advance();
         ++written;
@@ -103,7 +103,7 @@ private:
     int frameCount;
     double fps;
     qxbass::OfflineSoundtrack& soundtrack;
-    bool musicPlayed = musicState.channel != 0; // music started while loading counts too
+    bool musicPlayed = currentMusicState().channel != 0; // music started while loading counts too
     int written = 0;
     std::string error;
     bool interactive = isatty(2) != 0;
