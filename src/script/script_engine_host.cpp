@@ -9,7 +9,7 @@
 #include "script/same_text.h"
 #include "script/scoped_working_folder.h"
 #include "script/script_preprocessor.h"
-#include "script/script_trace.h"
+#include "script/trace_state.h"
 #include "script/script_watchdog.h"
 
 namespace {

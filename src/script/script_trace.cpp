@@ -5,15 +5,6 @@
 #include "log/log_sink.h"
 #include "script/demo_session.h"
 
-std::string traceScriptName;
-int traceScriptLine = -1;
-
-void resetTraceState()
-{
-    traceScriptName.clear();
-    traceScriptLine = -1;
-}
-
 void testDebug(int condition, const std::string& message, const std::string& /*scripletName*/, int /*line*/)
 {
     if (condition != 0)

@@ -2,15 +2,10 @@
 
 #include <string>
 
+#include "script/trace_state.h"
+
 class asIScriptEngine;
 class ScriptEngineHost;
-
-// Process-wide trace state: the scriplet whose function runs and the last
-// traced line. Idle: empty name, line -1.
-extern std::string traceScriptName;
-extern int traceScriptLine;
-
-void resetTraceState();
 
 // Assertion check: when condition is 0 the message goes to the log and the
 // running entry call of the current host is aborted. The scriplet name and
