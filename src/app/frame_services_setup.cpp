@@ -1,8 +1,8 @@
 #include "app/frame_services_setup.h"
 
 #include "app/loading_screen.h"
-#include "gfx/camera.h"
-#include "gfx/state_stacks.h"
+#include "gfx/render_state/camera.h"
+#include "gfx/render_state/state_stacks.h"
 #include "timeline/camera_path_eval.h"
 #include "timeline/frame_services.h"
 

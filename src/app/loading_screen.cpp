@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/data_handler_texture.h"
+#include "gfx/textures/data_handler_texture.h"
 #include "database/qx_database.h"
 #include "platform/win32/key_state.h"
 #include "script/script_device.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/texture_handles.h"
+#include "gfx/textures/texture_handles.h"
 
 // Takes the size of the device's back buffer and loads "loader.jpg" and
 // "loader_bar.jpg" through the current database. A picture that is missing

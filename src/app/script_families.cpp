@@ -1,9 +1,9 @@
 #include "app/script_families.h"
 
 #include "audio/music_registration.h"
-#include "gfx/render_state_registration.h"
-#include "gfx/texture_array.h"
-#include "gfx/texture_registration.h"
+#include "gfx/render_state/render_state_registration.h"
+#include "gfx/textures/texture_array.h"
+#include "gfx/textures/texture_registration.h"
 #include "script/script_trace.h"
 #include "scriptlib/script_math.h"
 #include "scriptlib/script_string.h"

@@ -11,7 +11,7 @@
 #include "app/loading_screen.h"
 #include "app/png_fixture.h"
 #include "app/recording_device_fixture.h"
-#include "gfx/data_handler_texture.h"
+#include "gfx/textures/data_handler_texture.h"
 #include "database/database_filesystem.h"
 #include "platform/d3d9/d3d9.h"
 #include "script/script_device.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gfx/data_handler_texture.h"
+#include "gfx/textures/data_handler_texture.h"
 #include "script/script_device.h"
 
 namespace {

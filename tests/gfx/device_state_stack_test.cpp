@@ -1,4 +1,4 @@
-#include "gfx/device_states.h"
+#include "gfx/render_state/device_states.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/device_state_target.h"
+#include "gfx/render_state/device_state_target.h"
 
 struct FakeStateTarget : DeviceStateTarget {
     struct Set {

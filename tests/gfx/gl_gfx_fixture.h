@@ -6,10 +6,10 @@
 
 #include "d3d9/gl_fixture.h"
 #include "script/runtime_values.h"
-#include "gfx/state_stacks.h"
+#include "gfx/render_state/state_stacks.h"
 #include "script/demo_session.h"
-#include "gfx/texture_blend_ops.h"
-#include "gfx/texture_handles.h"
+#include "gfx/render_state/texture_blend_ops.h"
+#include "gfx/textures/texture_handles.h"
 #include "script/script_device.h"
 
 class GLGfxTest : public GLDeviceTest {

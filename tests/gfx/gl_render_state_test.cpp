@@ -1,11 +1,11 @@
 // Render-state set-ups drawn on the GL device, probed against Direct3D 9's
 // documented blending, stage, fog and lighting formulas.
-#include "gfx/device_functions.h"
-#include "gfx/draw_ops.h"
+#include "gfx/render_state/device_functions.h"
+#include "gfx/render_state/draw_ops.h"
 #include "gfx/gl_gfx_fixture.h"
-#include "gfx/script_light.h"
-#include "gfx/script_material.h"
-#include "gfx/texture_blend_ops.h"
+#include "gfx/render_state/script_light.h"
+#include "gfx/render_state/script_material.h"
+#include "gfx/render_state/texture_blend_ops.h"
 
 using GLRenderStateTest = GLGfxTest;
 

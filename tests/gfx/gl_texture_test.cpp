@@ -1,11 +1,11 @@
 // Texture functions drawn on the GL device: render targets, overlays, copies
 // from the back buffer, the shared pool and DDS cube maps, probed by pixel.
 #include "gfx/dds_builder.h"
-#include "gfx/device_functions.h"
+#include "gfx/render_state/device_functions.h"
 #include "gfx/gl_gfx_fixture.h"
-#include "gfx/render_target_pool.h"
-#include "gfx/texture_methods.h"
-#include "gfx/texture_overlays.h"
+#include "gfx/textures/render_target_pool.h"
+#include "gfx/textures/texture_methods.h"
+#include "gfx/textures/texture_overlays.h"
 #include "platform/d3dx9/d3dx9tex.h"
 
 using GLTextureTest = GLTextureFixture;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "gfx/recording_device_fixture.h"
-#include "gfx/state_stacks.h"
+#include "gfx/render_state/state_stacks.h"
 #include "script/demo_session.h"
 #include "script/script_device.h"
 

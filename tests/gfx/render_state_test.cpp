@@ -3,13 +3,13 @@
 #include <cstring>
 #include <functional>
 
-#include "gfx/camera.h"
-#include "gfx/device_functions.h"
-#include "gfx/draw_ops.h"
+#include "gfx/render_state/camera.h"
+#include "gfx/render_state/device_functions.h"
+#include "gfx/render_state/draw_ops.h"
 #include "gfx/render_state_fixture.h"
-#include "gfx/script_light.h"
-#include "gfx/script_material.h"
-#include "gfx/texture_blend_ops.h"
+#include "gfx/render_state/script_light.h"
+#include "gfx/render_state/script_material.h"
+#include "gfx/render_state/texture_blend_ops.h"
 
 namespace {
 

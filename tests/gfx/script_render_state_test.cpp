@@ -6,7 +6,7 @@
 #include "script/runtime_values.h"
 #include "support/test_session.h"
 #include "gfx/render_state_fixture.h"
-#include "gfx/state_stacks.h"
+#include "gfx/render_state/state_stacks.h"
 #include "script/script_test_support.h"
 #include "timeline/demo_timeline.h"
 

@@ -7,7 +7,7 @@
 #include "script/runtime_values.h"
 #include "support/test_session.h"
 #include "gfx/render_state_fixture.h"
-#include "gfx/texture_methods.h"
+#include "gfx/textures/texture_methods.h"
 #include "script/script_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "gfx/fill_texels.h"
-#include "gfx/overlay_vertices.h"
+#include "gfx/textures/fill_texels.h"
+#include "gfx/textures/overlay_vertices.h"
 
 namespace {
 

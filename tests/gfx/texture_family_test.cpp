@@ -6,14 +6,14 @@
 
 #include "script/runtime_values.h"
 #include "gfx/render_state_fixture.h"
-#include "gfx/render_target_pool.h"
-#include "gfx/script_handle_behaviours.h"
-#include "gfx/sampler_functions.h"
-#include "gfx/texture_array.h"
-#include "gfx/texture_create.h"
-#include "gfx/texture_fill.h"
-#include "gfx/texture_methods.h"
-#include "gfx/texture_overlays.h"
+#include "gfx/textures/render_target_pool.h"
+#include "gfx/textures/script_handle_behaviours.h"
+#include "gfx/textures/sampler_functions.h"
+#include "gfx/textures/texture_array.h"
+#include "gfx/textures/texture_create.h"
+#include "gfx/textures/texture_fill.h"
+#include "gfx/textures/texture_methods.h"
+#include "gfx/textures/texture_overlays.h"
 #include "platform/d3d9/device_object.h"
 
 namespace {

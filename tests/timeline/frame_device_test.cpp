@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "demo_run.h"
-#include "gfx/camera.h"
+#include "gfx/render_state/camera.h"
 #include "d3d9/recording_fixture.h"
 #include "script/script_device.h"
 
