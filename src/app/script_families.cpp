@@ -1,6 +1,7 @@
 #include "app/script_families.h"
 
 #include "audio/music_registration.h"
+#include "gfx/postprocess/post_process_registration.h"
 #include "gfx/render_state/render_state_registration.h"
 #include "gfx/textures/texture_array.h"
 #include "gfx/textures/texture_registration.h"
@@ -19,7 +20,7 @@ const ScriptFamilyRegistration playerFamilies[] = {
     // meshes and vertex buffers
     // bitmap fonts
     initD3DXVector3,        // render state, camera, lights, materials
-    // post-processing
+    initPostProcess,        // postProcess
     // physics
     initMusic,              // music
     initArrays,             // arrayTexture

@@ -2,6 +2,7 @@
 // script host on the recording device.
 #include <angelscript.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "script/runtime_values.h"
@@ -145,4 +146,36 @@ void setup()
     EXPECT_TRUE(log.contains("Error loading volume texture (missing.dds)"));
     EXPECT_EQ(global<TextureHandle>("L", "t").object, nullptr);
     EXPECT_EQ(recorder->log().linesOf("DrawPrimitiveUP").size(), 0u);
+}
+
+TEST_F(ScriptTextureTest, PostProcessBlursFromAScriplet)
+{
+    LogCapture log;
+    compileOrFail(host, "P", crlf(R"(
+postProcess blur;
+texture first;
+texture second;
+void init()
+{
+    blur = createBlur(128, 128, 1.0);
+    postProcess copy = blur;
+    first = createRenderTarget(128, 128);
+    second = createRenderTarget(128, 128);
+}
+void render(float t)
+{
+    postProcess none;
+    none.executePostProcess(first, second, 1.0);
+    blur.executePostProcess(first, second, 0.5);
+}
+)"));
+    host.callEntry("P", ScripletEntry::init);
+    recorder->log().clear();
+    host.callEntry("P", ScripletEntry::render);
+    EXPECT_EQ(recorder->log().linesOf("DrawPrimitive").size(), 17u) << "only the prepared blur draws";
+    const std::vector<std::string> factors = recorder->log().linesOf("SetRenderState");
+    EXPECT_NE(std::find(factors.begin(), factors.end(), "SetRenderState(D3DRS_TEXTUREFACTOR, 637534208)"),
+              factors.end())
+        << "quad 0 at half strength: 0.3 x 0.5 x 255 = 38 (0x26000000)";
+    EXPECT_FALSE(log.contains("initPostProcess failed"));
 }

@@ -14,19 +14,6 @@
 
 namespace {
 
-constexpr asDWORD HANDLE_TYPE_FLAGS = asOBJ_VALUE | asOBJ_APP_CLASS_CDAK;
-
-template <typename Handle>
-void registerHandleType(asIScriptEngine* engine, const char* name, const char* assignment, RegistrationTally& r)
-{
-    r += engine->RegisterObjectType(name, sizeof(Handle), HANDLE_TYPE_FLAGS);
-    r += engine->RegisterObjectBehaviour(name, asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(constructHandle<Handle>),
-                                         asCALL_CDECL_OBJLAST);
-    r += engine->RegisterObjectMethod(name, assignment, asFUNCTION(assignHandle<Handle>), asCALL_CDECL_OBJLAST);
-    r += engine->RegisterObjectBehaviour(name, asBEHAVE_DESTRUCT, "void f()", asFUNCTION(destructHandle<Handle>),
-                                         asCALL_CDECL_OBJLAST);
-}
-
 int global(asIScriptEngine* engine, const char* declaration, const asSFuncPtr& function)
 {
     return engine->RegisterGlobalFunction(declaration, function, asCALL_CDECL);
