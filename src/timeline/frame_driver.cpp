@@ -184,12 +184,13 @@ void postRenderAndEnd(DemoTimeline& timeline, float t)
 
 } // namespace
 
-void prepare(DemoTimeline& timeline)
-{
-    syncDeviceStatesIfInstalled();
-    pushAllDeviceStatesIfInstalled(); // never popped
-    timeline.evaluateCurves();
+namespace {
 
+// Runs init, once, for every compiled scriplet scene not yet initialised,
+// telling `progress` the fraction done before each.
+template <typename Progress>
+void initialiseScenes(DemoTimeline& timeline, Progress progress)
+{
     std::size_t count = 0;
     for (const DemoTimeline::Track& track : timeline.tracks)
         for (const Scene& scene : track)
@@ -202,10 +203,7 @@ void prepare(DemoTimeline& timeline)
             if (!scene.isScriplet() || !scene.compiled)
                 continue;
             setSceneGlobals(scene, 0.0f, 0.0f);
-            if (frameServices.drawLoadingScreen != nullptr) {
-                const double fraction = static_cast<double>(k) / static_cast<double>(count);
-                frameServices.drawLoadingScreen(static_cast<float>(0.1 + 0.9 * fraction));
-            }
+            progress(static_cast<double>(k) / static_cast<double>(count));
             if (!scene.initialised) {
                 callBracketed(timeline.host, scene.name, ScripletEntry::init);
                 scene.initialised = true;
@@ -213,6 +211,25 @@ void prepare(DemoTimeline& timeline)
             ++k;
         }
     }
+}
+
+} // namespace
+
+void prepare(DemoTimeline& timeline)
+{
+    syncDeviceStatesIfInstalled();
+    pushAllDeviceStatesIfInstalled(); // never popped
+    timeline.evaluateCurves();
+    initialiseScenes(timeline, [](double fraction) {
+        if (frameServices.drawLoadingScreen != nullptr)
+            frameServices.drawLoadingScreen(static_cast<float>(0.1 + 0.9 * fraction));
+    });
+}
+
+void initialiseNewScenes(DemoTimeline& timeline)
+{
+    timeline.evaluateCurves();
+    initialiseScenes(timeline, [](double) {});
 }
 
 void renderFrame(DemoTimeline& timeline)
@@ -235,4 +252,18 @@ void renderFrame(DemoTimeline& timeline)
     if (timeline.device != nullptr)
         timeline.device->EndScene();
     popAllDeviceStatesIfInstalled();
+}
+
+void seekTimeline(DemoTimeline& timeline, float seconds)
+{
+    timeline.host.currentTime = seconds;
+    for (DemoTimeline::Track& track : timeline.tracks) {
+        for (Scene& scene : track) {
+            if (!runsScriplet(scene) || !scene.begun || inWindow(scene, seconds))
+                continue;
+            setSceneGlobals(scene, seconds);
+            callBracketed(timeline.host, scene.name, ScripletEntry::end);
+            scene.begun = false;
+        }
+    }
 }

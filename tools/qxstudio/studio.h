@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+struct StudioOptions {
+    std::string description;  // path of the demo's main.demo (or another description)
+    int width = 640;
+    int height = 480;
+    float start = 0.0f;
+    bool overlay = true;
+};
+
+// Plays the loose-file demo in a window with live reload and time control
+// until Escape or the window is closed. Returns the process status.
+int runStudio(const StudioOptions& options);
