@@ -1,12 +1,13 @@
 #!/bin/sh
-# Builds the player and plays the bundled demo. Without a display the demo is
-# rendered offline into out/ instead (PNG frames, or out/hello.mp4 when ffmpeg
-# is present).
+# Builds what playing needs (the player, the offline renderer, the authoring
+# program and the bundled demo, not the tests) and plays the bundled demo.
+# Without a display the demo is rendered offline into out/ instead (PNG
+# frames, or out/hello.mp4 when ffmpeg is present).
 set -eu
 cd "$(dirname "$0")"
 ./scripts/install-deps
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target qxplayer qxrender qxpack qxstudio demo_hello
 
 demo_dir=build/examples/hello
 if [ ! -f "$demo_dir/demo.dat" ]; then
