@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     app.add_option("--start", options.start, "demo time to start at, in seconds")->check(CLI::NonNegativeNumber);
     bool noOverlay = false;
     app.add_flag("--no-overlay", noOverlay, "start with the overlay hidden");
+    app.add_flag("--end-quits", options.endQuits, "quit when a script ends the demo, instead of pausing");
     CLI11_PARSE(app, argc, argv);
     options.overlay = !noOverlay;
     std::smatch match;

@@ -235,7 +235,9 @@ int runStudio(const StudioOptions& options)
         clockResyncRequested = 0;
         if (sceneValues().demoEndRequested) {
             sceneValues().demoEndRequested = 0;
-            if (!clock.paused()) {
+            if (options.endQuits) {
+                controls.quit = true;
+            } else if (!clock.paused()) {
                 clock.togglePause(nowMs);
                 keepMessage("the demo asked to end: paused (Space plays on)");
             }

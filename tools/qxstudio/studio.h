@@ -8,6 +8,8 @@ struct StudioOptions {
     int height = 480;
     float start = 0.0f;
     bool overlay = true;
+    // Quit when a script ends the demo, as the player does, instead of pausing.
+    bool endQuits = false;
 };
 
 // Plays the loose-file demo in a window with live reload and time control
