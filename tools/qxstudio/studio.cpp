@@ -32,6 +32,7 @@
 #include "scriptlib/scene_values.h"
 #include "timeline/demo_timeline.h"
 #include "timeline/frame_driver.h"
+#include "texture_reload.h"
 #include "timeline_marks.h"
 
 namespace {
@@ -194,6 +195,9 @@ int runStudio(const StudioOptions& options)
     if (!watcher.watching())
         keepMessage("qxstudio: " + watcher.error() + "; files will not be reloaded");
     DemoReloader reloader(timeline, plan.descriptionName);
+    reloader.addHandler([device](const std::string& name, std::vector<std::string>& messages) {
+        return reloadTexture(device, name, messages);
+    });
 
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
