@@ -1,0 +1,198 @@
+#include "platform/d3dx9/xfile/xfile_document.h"
+
+#include "platform/d3dx9/xfile/xfile_builder.h"
+
+namespace qx::xfile {
+
+// ---- ValueRef ----
+
+const Value& ValueRef::value() const { return doc_->valueAt(index_); }
+
+ValueKind ValueRef::kind() const { return value().kind; }
+
+Primitive ValueRef::primitive() const { return value().primitive; }
+
+int64_t ValueRef::asInteger() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    if (v.kind == ValueKind::Integer) return v.integer;
+    if (v.kind == ValueKind::Float) return (v.real > -9.2e18 && v.real < 9.2e18) ? int64_t(v.real) : 0;
+    return 0;
+}
+
+double ValueRef::asDouble() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    if (v.kind == ValueKind::Float) return v.real;
+    if (v.kind == ValueKind::Integer) return double(v.integer);
+    return 0;
+}
+
+std::string_view ValueRef::asString() const
+{
+    if (!doc_ || value().kind != ValueKind::String) return {};
+    const Value& v = value();
+    return doc_->stringAt(v.node.first, v.count);
+}
+
+uint32_t ValueRef::size() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    return (v.kind == ValueKind::Array || v.kind == ValueKind::Struct) ? v.count : 0;
+}
+
+ValueRef ValueRef::operator[](uint32_t i) const
+{
+    if (i >= size()) return {};
+    return ValueRef(doc_, value().node.first + i);
+}
+
+const Template* ValueRef::structTemplate() const
+{
+    if (!doc_ || value().kind != ValueKind::Struct) return nullptr;
+    return &doc_->templateAt(value().node.templ);
+}
+
+ValueRef ValueRef::member(std::string_view name) const
+{
+    const Template* t = structTemplate();
+    if (!t) return {};
+    int i = t->memberIndex(name);
+    return i < 0 ? ValueRef() : (*this)[uint32_t(i)];
+}
+
+// ---- DataObject ----
+
+const Template& DataObject::templ() const { return doc_->templateAt(templ_); }
+
+ValueRef DataObject::member(uint32_t i) const
+{
+    if (i >= memberCount_) return {};
+    return ValueRef(doc_, firstMember_ + i);
+}
+
+ValueRef DataObject::member(std::string_view name) const
+{
+    int i = templ().memberIndex(name);
+    return i < 0 ? ValueRef() : member(uint32_t(i));
+}
+
+std::span<const Child> DataObject::children() const
+{
+    return std::span<const Child>(doc_->children_.data() + firstChild_, childCount_);
+}
+
+// ---- Document ----
+
+std::vector<const DataObject*> Document::topLevel() const
+{
+    std::vector<const DataObject*> result;
+    result.reserve(topLevel_.size());
+    for (uint32_t i : topLevel_) result.push_back(&objects_[i]);
+    return result;
+}
+
+const DataObject* Document::findByName(std::string_view name) const
+{
+    if (name.empty()) return nullptr;
+    if (!nameIndexBuilt_) {
+        for (const DataObject& o : objects_) {
+            if (!o.name_.empty()) objectsByName_.emplace(o.name_, o.index_);  // first one wins
+        }
+        nameIndexBuilt_ = true;
+    }
+    auto it = objectsByName_.find(name);
+    return it == objectsByName_.end() ? nullptr : &objects_[it->second];
+}
+
+const DataObject* Document::findByGuid(const Guid& guid) const
+{
+    for (const DataObject& o : objects_) {
+        if (o.guid_ && *o.guid_ == guid) return &o;
+    }
+    return nullptr;
+}
+
+const DataObject* Document::resolve(const Child& child) const
+{
+    if (!child.isReference()) return &objects_[child.object];
+    if (const DataObject* o = findByName(child.referenceName)) return o;
+    if (child.referenceGuid) return findByGuid(*child.referenceGuid);
+    return nullptr;
+}
+
+std::vector<const DataObject*> Document::resolvedChildren(const DataObject& parent,
+                                                          std::vector<const Child*>* missing) const
+{
+    std::vector<const DataObject*> result;
+    for (const Child& c : parent.children()) {
+        if (const DataObject* o = resolve(c)) {
+            result.push_back(o);
+        } else if (missing) {
+            missing->push_back(&c);
+        }
+    }
+    return result;
+}
+
+int Document::templateIndex(std::string_view name) const
+{
+    const uint32_t baseCount = base_ ? uint32_t(base_->declared_.size()) : 0;
+    auto it = declaredByName_.find(name);
+    if (it != declaredByName_.end()) return int(baseCount + it->second);
+    if (base_) {
+        auto bit = base_->declaredByName_.find(name);
+        if (bit != base_->declaredByName_.end()) return int(bit->second);
+    }
+    return -1;
+}
+
+const Template* Document::findTemplate(std::string_view name) const
+{
+    int i = templateIndex(name);
+    return i < 0 ? nullptr : &templateAt(uint32_t(i));
+}
+
+const Template& Document::templateAt(uint32_t index) const
+{
+    const uint32_t baseCount = base_ ? uint32_t(base_->declared_.size()) : 0;
+    return index < baseCount ? base_->declared_[index] : declared_[index - baseCount];
+}
+
+// ---- Builder ----
+
+uint32_t Builder::addObject(std::string_view templateName, uint32_t templ, std::string_view name)
+{
+    DataObject o;
+    o.doc_ = &doc_;
+    o.index_ = uint32_t(doc_.objects_.size());
+    o.templ_ = templ;
+    o.templateName_ = templateName;
+    o.name_ = name;
+    doc_.objects_.push_back(o);
+    return o.index_;
+}
+
+void Builder::setMembers(uint32_t object, uint32_t first, uint32_t count)
+{
+    doc_.objects_[object].firstMember_ = first;
+    doc_.objects_[object].memberCount_ = count;
+}
+
+void Builder::setChildren(uint32_t object, uint32_t first, uint32_t count)
+{
+    doc_.objects_[object].firstChild_ = first;
+    doc_.objects_[object].childCount_ = count;
+}
+
+void Builder::declareTemplate(Template templ)
+{
+    std::string_view name = templ.name;
+    doc_.declared_.push_back(std::move(templ));
+    doc_.declaredByName_[name] = uint32_t(doc_.declared_.size() - 1);
+}
+
+}  // namespace qx::xfile
