@@ -105,7 +105,8 @@ inline int64_t TextLexer::readInteger()
     }
     if (p == digitsStart || (p < n && !isDelimiter(s_[p]))) {
         // Not a plain integer: a float written where an integer belongs, or junk.
-        return int64_t(readFloat());
+        double d = readFloat();
+        return (d > -9.2e18 && d < 9.2e18) ? int64_t(d) : 0;
     }
     pos_ = p;
     return negative ? -int64_t(value) : int64_t(value);
