@@ -1,8 +1,11 @@
 // Parsing tiny.x (skinned character, text) and tiger.x (64-bit float text)
-// with our .x reader and with Assimp reading the same bytes from memory.
-// Both run in this process; the ratio ours / Assimp is printed last. The
-// reader is only part of a mesh load, whose target is at most 0.5x Assimp.
+// with our .x reader, and loading them whole with D3DXLoadMeshFromXInMemory
+// (on the recording device), against Assimp reading the same bytes from
+// memory. All run in this process; the ratios to Assimp are printed last.
+// Target for the full mesh load: at most 0.5x Assimp.
 
+#include "platform/d3d9/recording_device.h"
+#include "platform/d3dx9/d3dx9mesh.h"
 #include "platform/d3dx9/xfile/xfile_reader.h"
 
 #include <assimp/Importer.hpp>
@@ -32,6 +35,29 @@ void BM_Ours(benchmark::State& state, const std::string& file)
             return;
         }
         benchmark::DoNotOptimize(r.document->objectCount());
+    }
+}
+
+qxd3d9::RecordingDevice* gDevice = nullptr;
+
+void BM_LoadMesh(benchmark::State& state, const std::string& file)
+{
+    const std::string& bytes = gBytes[file];
+    for (auto _ : state) {
+        ID3DXMesh* mesh = nullptr;
+        ID3DXBuffer* materials = nullptr;
+        ID3DXBuffer* adjacency = nullptr;
+        DWORD count = 0;
+        if (FAILED(D3DXLoadMeshFromXInMemory(bytes.data(), DWORD(bytes.size()), D3DXMESH_MANAGED, gDevice, &adjacency,
+                                             &materials, nullptr, &count, &mesh))) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        benchmark::DoNotOptimize(mesh->GetNumFaces());
+        mesh->Release();
+        materials->Release();
+        adjacency->Release();
+        gDevice->log().clear();
     }
 }
 
@@ -79,9 +105,17 @@ int main(int argc, char** argv)
         // Repeated and interleaved so that load from other processes falls on both alike.
         benchmark::RegisterBenchmark((std::string("ours/") + file).c_str(), BM_Ours, std::string(file))
             ->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
+        benchmark::RegisterBenchmark((std::string("load/") + file).c_str(), BM_LoadMesh, std::string(file))
+            ->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
         benchmark::RegisterBenchmark((std::string("assimp/") + file).c_str(), BM_Assimp, std::string(file))
             ->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(7);
     }
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 4;
+    pp.BackBufferHeight = 4;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Windowed = TRUE;
+    gDevice = qxd3d9::RecordingDevice::create(pp);
     std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave.data());
@@ -91,11 +125,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* file : kFiles) {
         double ours = reporter.times[std::string("ours/") + file];
+        double load = reporter.times[std::string("load/") + file];
         double theirs = reporter.times[std::string("assimp/") + file];
-        if (ours > 0 && theirs > 0) {
-            std::printf("%s: ours / Assimp = %.3f CPU time (%.3f ms vs %.3f ms; full mesh load target <= 0.5)\n", file,
-                        ours / theirs, ours, theirs);
+        if (ours > 0 && load > 0 && theirs > 0) {
+            std::printf("%s: parse / Assimp = %.3f, full mesh load / Assimp = %.3f CPU time "
+                        "(%.3f ms, %.3f ms vs %.3f ms; target for the load <= 0.5)\n",
+                        file, ours / theirs, load / theirs, ours, load, theirs);
         }
     }
+    gDevice->Release();
     return 0;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <unordered_map>
 
 namespace qxd3dx {
 
@@ -42,29 +41,32 @@ std::vector<DWORD> pointRepsFromPositions(const std::vector<D3DXVECTOR3>& positi
 
 std::vector<DWORD> adjacencyFromPointReps(const std::vector<DWORD>& indices, const std::vector<DWORD>& pointReps)
 {
-    const size_t faces = indices.size() / 3;
+    const size_t slots = indices.size() - indices.size() % 3;
     std::vector<DWORD> adjacency(indices.size(), 0xFFFFFFFFu);
+    DWORD vertexCount = DWORD(pointReps.size());
+    for (size_t i = 0; i < slots; ++i) vertexCount = std::max(vertexCount, indices[i] + 1);
     auto rep = [&](DWORD v) { return v < pointReps.size() ? pointReps[v] : v; };
-    // Directed edges (from, to) of every face, to find each edge's reverse.
-    std::unordered_map<uint64_t, DWORD> edges;
-    edges.reserve(indices.size());
-    for (size_t f = 0; f < faces; ++f) {
-        for (int e = 0; e < 3; ++e) {
-            const uint64_t key = (uint64_t(rep(indices[f * 3 + e])) << 32) | rep(indices[f * 3 + (e + 1) % 3]);
-            edges.emplace(key, DWORD(f * 3 + e));  // the first face to use an edge keeps it
-        }
-    }
-    for (size_t f = 0; f < faces; ++f) {
-        for (int e = 0; e < 3; ++e) {
-            if (adjacency[f * 3 + e] != 0xFFFFFFFFu) continue;
-            const DWORD a = rep(indices[f * 3 + e]), b = rep(indices[f * 3 + (e + 1) % 3]);
-            if (a == b) continue;
-            auto it = edges.find((uint64_t(b) << 32) | a);
-            if (it == edges.end()) continue;
-            const DWORD other = it->second / 3;
-            if (other == f || adjacency[it->second] != 0xFFFFFFFFu) continue;
-            adjacency[f * 3 + e] = other;
-            adjacency[it->second] = DWORD(f);
+    auto from = [&](size_t slot) { return rep(indices[slot]); };
+    auto to = [&](size_t slot) { return rep(indices[slot % 3 == 2 ? slot - 2 : slot + 1]); };
+    // Edges grouped by their start point, in face order within each group.
+    std::vector<DWORD> start(size_t(vertexCount) + 1, 0);
+    for (size_t i = 0; i < slots; ++i) ++start[from(i) + 1];
+    for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
+    std::vector<DWORD> edgesFrom(slots);
+    std::vector<DWORD> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < slots; ++i) edgesFrom[fill[from(i)]++] = DWORD(i);
+    // Each edge pairs with the first unpaired edge running the other way.
+    for (size_t i = 0; i < slots; ++i) {
+        if (adjacency[i] != 0xFFFFFFFFu) continue;
+        const DWORD a = from(i), b = to(i);
+        if (a == b) continue;
+        const DWORD face = DWORD(i / 3);
+        for (DWORD k = start[b]; k < start[b + 1]; ++k) {
+            const DWORD j = edgesFrom[k];
+            if (to(j) != a || j / 3 == face || adjacency[j] != 0xFFFFFFFFu) continue;
+            adjacency[i] = j / 3;
+            adjacency[j] = face;
+            break;
         }
     }
     return adjacency;

@@ -17,16 +17,13 @@ namespace {
 
 D3DCOLORVALUE colorValue(ValueRef c, bool hasAlpha)
 {
-    return D3DCOLORVALUE{c.member("red").asFloat(), c.member("green").asFloat(), c.member("blue").asFloat(),
-                         hasAlpha ? c.member("alpha").asFloat() : 1.0f};
+    return D3DCOLORVALUE{c[0].asFloat(), c[1].asFloat(), c[2].asFloat(), hasAlpha ? c[3].asFloat() : 1.0f};
 }
 
 BYTE toByte(float v) { return BYTE(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-D3DXVECTOR3 vector3(ValueRef v)
-{
-    return D3DXVECTOR3(v.member("x").asFloat(), v.member("y").asFloat(), v.member("z").asFloat());
-}
+// Records are read by position, as D3DX reads their packed layout.
+D3DXVECTOR3 vector3(ValueRef v) { return D3DXVECTOR3(v[0].asFloat(), v[1].asFloat(), v[2].asFloat()); }
 
 std::string text(std::string_view s) { return std::string(s); }
 
@@ -189,12 +186,12 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
     std::vector<DWORD> polygonOfTriangle;
     std::vector<DWORD> corners;
     for (uint32_t f = 0; f < faceCount; ++f) {
-        const ValueRef face = faces[f].member("faceVertexIndices");
+        const ValueRef face = faces[f][1];  // MeshFace: count, indices
         const uint32_t n = face.size();
         if (n < 3) return fail("face " + std::to_string(f) + " has fewer than three vertices");
         ValueRef faceNormal;
         if (normalsObject) {
-            faceNormal = faceNormals[f].member("faceVertexIndices");
+            faceNormal = faceNormals[f][1];
             if (faceNormal.size() != n) return fail("face " + std::to_string(f) + " has a different number of normals");
         }
         corners.clear();
@@ -246,16 +243,16 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
         out.texCoords.resize(outVertices);
         for (size_t v = 0; v < outVertices; ++v) {
             const ValueRef c = coords[out.originalVertex[v]];
-            out.texCoords[v] = D3DXVECTOR2(c.member("u").asFloat(), c.member("v").asFloat());
+            out.texCoords[v] = D3DXVECTOR2(c[0].asFloat(), c[1].asFloat());
         }
     }
     if (colorObject) {
         std::vector<D3DCOLOR> perFileVertex(fileVertices, D3DCOLOR_ARGB(0, 0xFF, 0xFF, 0xFF));
         const ValueRef colors = colorObject->member("vertexColors");
         for (uint32_t i = 0; i < colors.size(); ++i) {
-            const uint64_t v = colors[i].member("index").asUInt();
+            const uint64_t v = colors[i][0].asUInt();  // IndexedColor: index, colour
             if (v >= fileVertices) return fail("a vertex colour names vertex " + std::to_string(v));
-            const D3DCOLORVALUE c = colorValue(colors[i].member("indexColor"), true);
+            const D3DCOLORVALUE c = colorValue(colors[i][1], true);
             perFileVertex[v] = D3DCOLOR_ARGB(toByte(c.a), toByte(c.r), toByte(c.g), toByte(c.b));
         }
         out.colors.resize(outVertices);

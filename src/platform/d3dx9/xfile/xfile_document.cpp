@@ -6,48 +6,11 @@ namespace qx::xfile {
 
 // ---- ValueRef ----
 
-const Value& ValueRef::value() const { return doc_->valueAt(index_); }
-
-ValueKind ValueRef::kind() const { return value().kind; }
-
-Primitive ValueRef::primitive() const { return value().primitive; }
-
-int64_t ValueRef::asInteger() const
-{
-    if (!doc_) return 0;
-    const Value& v = value();
-    if (v.kind == ValueKind::Integer) return v.integer;
-    if (v.kind == ValueKind::Float) return (v.real > -9.2e18 && v.real < 9.2e18) ? int64_t(v.real) : 0;
-    return 0;
-}
-
-double ValueRef::asDouble() const
-{
-    if (!doc_) return 0;
-    const Value& v = value();
-    if (v.kind == ValueKind::Float) return v.real;
-    if (v.kind == ValueKind::Integer) return double(v.integer);
-    return 0;
-}
-
 std::string_view ValueRef::asString() const
 {
     if (!doc_ || value().kind != ValueKind::String) return {};
     const Value& v = value();
     return doc_->stringAt(v.node.first, v.count);
-}
-
-uint32_t ValueRef::size() const
-{
-    if (!doc_) return 0;
-    const Value& v = value();
-    return (v.kind == ValueKind::Array || v.kind == ValueKind::Struct) ? v.count : 0;
-}
-
-ValueRef ValueRef::operator[](uint32_t i) const
-{
-    if (i >= size()) return {};
-    return ValueRef(doc_, value().node.first + i);
 }
 
 const Template* ValueRef::structTemplate() const

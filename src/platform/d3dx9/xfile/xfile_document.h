@@ -179,6 +179,42 @@ private:
     const Document* base_ = nullptr;  // the standard templates
 };
 
+// Hot accessors, inline: loaders call them once per vertex component.
+inline const Value& ValueRef::value() const { return doc_->valueAt(index_); }
+inline ValueKind ValueRef::kind() const { return value().kind; }
+inline Primitive ValueRef::primitive() const { return value().primitive; }
+
+inline int64_t ValueRef::asInteger() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    if (v.kind == ValueKind::Integer) return v.integer;
+    if (v.kind == ValueKind::Float) return (v.real > -9.2e18 && v.real < 9.2e18) ? int64_t(v.real) : 0;
+    return 0;
+}
+
+inline double ValueRef::asDouble() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    if (v.kind == ValueKind::Float) return v.real;
+    if (v.kind == ValueKind::Integer) return double(v.integer);
+    return 0;
+}
+
+inline uint32_t ValueRef::size() const
+{
+    if (!doc_) return 0;
+    const Value& v = value();
+    return (v.kind == ValueKind::Array || v.kind == ValueKind::Struct) ? v.count : 0;
+}
+
+inline ValueRef ValueRef::operator[](uint32_t i) const
+{
+    if (i >= size()) return {};
+    return ValueRef(doc_, value().node.first + i);
+}
+
 // The standard templates (Header, Mesh, Frame, SkinWeights, ...), parsed once.
 const Document& standardTemplates();
 

@@ -117,6 +117,35 @@ inline double TextLexer::readFloat()
     skipSeparators();
     const size_t n = s_.size();
     if (pos_ < n && s_[pos_] == '+') ++pos_;
+    // Fast path for plain decimals ("-0.820374"): an exact integer mantissa
+    // divided by an exact power of ten is correctly rounded.
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    {
+        size_t p = pos_;
+        const bool negative = p < n && s_[p] == '-';
+        if (negative) ++p;
+        uint64_t mantissa = 0;
+        int digits = 0, decimals = 0;
+        bool dot = false;
+        for (; p < n; ++p) {
+            const char c = s_[p];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + uint64_t(c - '0');
+                ++digits;
+                decimals += dot ? 1 : 0;
+            } else if (c == '.' && !dot) {
+                dot = true;
+            } else {
+                break;
+            }
+        }
+        if (digits > 0 && digits <= 15 && (p >= n || isDelimiter(s_[p]))) {
+            pos_ = p;
+            const double value = double(mantissa) / kPow10[decimals];
+            return negative ? -value : value;
+        }
+    }
     double value = 0;
     auto [end, ec] = std::from_chars(s_.data() + pos_, s_.data() + n, value);
     if (ec == std::errc::result_out_of_range) {
