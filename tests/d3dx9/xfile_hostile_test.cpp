@@ -62,6 +62,10 @@ TEST(XFileHostile, DamagedInputIsRefusedWithAMessage)
          "names no earlier member"},
         {"malformed GUID", "xof 0303txt 0032\ntemplate T { <0000-zz> DWORD a; }", "malformed GUID"},
         {"extra data after the members", "xof 0303txt 0032\nVector { 1; 2; 3; 4; }", "more data than its template declares"},
+        {"reference to a missing name", "xof 0303txt 0032\nFrame A { { Nowhere } }", "missing object 'Nowhere' in Frame A"},
+        {"reference to a missing GUID", "xof 0303txt 0032\nFrame { { <00000000-0000-0000-0000-000000000007> } }",
+         "missing object <00000000-0000-0000-0000-000000000007>"},
+        {"reference to a skipped object", "xof 0303txt 0032\nUnknown U { }\nFrame { { U } }", "missing object 'U'"},
         // Binary.
         {"odd trailing byte", "xof 0303bin 0032\x01", "truncated token"},
         {"name longer than the file", BinaryWriter().token(1).dword(0xFFFFFFF0).raw("ab").bytes(), "truncated name"},

@@ -17,7 +17,7 @@ using xfile_test::BinaryWriter;
 
 // A declared template whose arrays are sized by an earlier member, a string,
 // a two-dimensional array; a frame with a GUID, an object of an unknown
-// template, a nested frame and references by name, by GUID and to nothing.
+// template, a nested frame and references by name and by GUID.
 const char kTidyText[] = R"(xof 0303txt 0032
 // comment
 template Weighted {
@@ -46,7 +46,6 @@ Frame Root {
  Frame Child { }
  { weights1 }
  { <AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE> }
- { Nowhere }
 }
 )";
 
@@ -61,7 +60,7 @@ Weighted weights1 { 3 0.5 0.25;;; 0.125 1.0 2.0 3.0 4.0,5.0,6.0 7.0;8.0;9.0 "a l
 Frame Root { <aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee>
  frametransformmatrix { 1;0;0;0;0;1;0;0;0;0;1;0;10;20;30;1 }
  SomethingUnknown{1;"x}{";{nested}Inner{2;}}
- Frame Child {} {weights1} {<AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE>} { Nowhere } }
+ Frame Child {} {weights1} {<AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE>} }
 )";
 
 const uint8_t kTemplateGuid[16] = {0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x33, 0x33,
@@ -98,7 +97,6 @@ std::string binaryVersion(bool doubles)
     w.name("Frame").name("Child").token(OBRACE).token(CBRACE);
     w.token(OBRACE).name("weights1").token(CBRACE);
     w.token(OBRACE).guid(kRootGuid).token(CBRACE);
-    w.token(OBRACE).name("Nowhere").token(CBRACE);
     w.token(CBRACE);
     return w.bytes();
 }
@@ -139,20 +137,18 @@ TEST(XFileReader, TextFileGivesTemplatesMembersChildrenAndReferences)
     const DataObject& root = *top[2];
     ASSERT_TRUE(root.guid().has_value());
     EXPECT_EQ(root.guid()->toString(), "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
-    // The unknown object is skipped whole; five children remain.
-    ASSERT_EQ(root.children().size(), 5u);
+    // The unknown object is skipped whole; four children remain.
+    ASSERT_EQ(root.children().size(), 4u);
+    EXPECT_EQ(doc.skippedObjects, 1u);
     const DataObject* matrix = doc.resolve(root.children()[0]);
     ASSERT_NE(matrix, nullptr);
     EXPECT_FLOAT_EQ(matrix->member("frameMatrix").member("matrix")[13].asFloat(), 20.0f);
     EXPECT_EQ(doc.resolve(root.children()[1])->name(), "Child");
     EXPECT_EQ(doc.resolve(root.children()[2]), &w);
     EXPECT_EQ(doc.resolve(root.children()[3]), &root);
-    EXPECT_EQ(doc.resolve(root.children()[4]), nullptr);
-
-    std::vector<const Child*> missing;
-    EXPECT_EQ(doc.resolvedChildren(root, &missing).size(), 4u);
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0]->referenceName, "Nowhere");
+    const auto resolved = doc.resolvedChildren(root);
+    ASSERT_EQ(resolved.size(), 4u);
+    EXPECT_EQ(resolved[2], &w);
     EXPECT_EQ(doc.findByName("Child"), doc.resolve(root.children()[1]));
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/d3dx9/xfile/xfile_builder.h"
 
+#include <cstring>
+
 namespace qx::xfile {
 
 // ---- ValueRef ----
@@ -58,45 +60,59 @@ std::vector<const DataObject*> Document::topLevel() const
     return result;
 }
 
+namespace {
+
+std::string guidKey(const Guid& g)
+{
+    std::string key(16, '\0');
+    std::memcpy(key.data(), &g.data1, 4);
+    std::memcpy(key.data() + 4, &g.data2, 2);
+    std::memcpy(key.data() + 6, &g.data3, 2);
+    std::memcpy(key.data() + 8, g.data4, 8);
+    return key;
+}
+
+}  // namespace
+
+void Document::buildIndex() const
+{
+    // The first object with a name or GUID wins.
+    for (const DataObject& o : objects_) {
+        if (!o.name_.empty()) objectsByName_.emplace(o.name_, o.index_);
+        if (o.guid_) objectsByGuid_.emplace(guidKey(*o.guid_), o.index_);
+    }
+    indexBuilt_ = true;
+}
+
 const DataObject* Document::findByName(std::string_view name) const
 {
     if (name.empty()) return nullptr;
-    if (!nameIndexBuilt_) {
-        for (const DataObject& o : objects_) {
-            if (!o.name_.empty()) objectsByName_.emplace(o.name_, o.index_);  // first one wins
-        }
-        nameIndexBuilt_ = true;
-    }
+    if (!indexBuilt_) buildIndex();
     auto it = objectsByName_.find(name);
     return it == objectsByName_.end() ? nullptr : &objects_[it->second];
 }
 
 const DataObject* Document::findByGuid(const Guid& guid) const
 {
-    for (const DataObject& o : objects_) {
-        if (o.guid_ && *o.guid_ == guid) return &o;
-    }
-    return nullptr;
+    if (!indexBuilt_) buildIndex();
+    auto it = objectsByGuid_.find(guidKey(guid));
+    return it == objectsByGuid_.end() ? nullptr : &objects_[it->second];
 }
 
 const DataObject* Document::resolve(const Child& child) const
 {
-    if (!child.isReference()) return &objects_[child.object];
+    if (!child.isReference()) return child.object < objects_.size() ? &objects_[child.object] : nullptr;
     if (const DataObject* o = findByName(child.referenceName)) return o;
     if (child.referenceGuid) return findByGuid(*child.referenceGuid);
     return nullptr;
 }
 
-std::vector<const DataObject*> Document::resolvedChildren(const DataObject& parent,
-                                                          std::vector<const Child*>* missing) const
+std::vector<const DataObject*> Document::resolvedChildren(const DataObject& parent) const
 {
     std::vector<const DataObject*> result;
+    result.reserve(parent.childCount_);
     for (const Child& c : parent.children()) {
-        if (const DataObject* o = resolve(c)) {
-            result.push_back(o);
-        } else if (missing) {
-            missing->push_back(&c);
-        }
+        if (const DataObject* o = resolve(c)) result.push_back(o);
     }
     return result;
 }

@@ -140,13 +140,12 @@ public:
     uint32_t objectCount() const { return uint32_t(objects_.size()); }
 
     // The object a child stands for: the nested object itself, or the target
-    // of a reference (by name first, then by GUID). Null when a reference
-    // names nothing in the file.
+    // of a reference (by name first, then by GUID). Files whose references
+    // name nothing are refused when read, so this is null only for a Child
+    // that does not belong to this document's objects.
     const DataObject* resolve(const Child& child) const;
-    // Children with references resolved; unresolved references are left out
-    // and reported through `missing` when given.
-    std::vector<const DataObject*> resolvedChildren(const DataObject& parent,
-                                                    std::vector<const Child*>* missing = nullptr) const;
+    // Children in order, references resolved.
+    std::vector<const DataObject*> resolvedChildren(const DataObject& parent) const;
     // First object with this name anywhere in the file.
     const DataObject* findByName(std::string_view name) const;
     const DataObject* findByGuid(const Guid& guid) const;
@@ -175,7 +174,9 @@ private:
     std::vector<Template> declared_;
     std::unordered_map<std::string_view, uint32_t, CaseInsensitiveHash, CaseInsensitiveEqual> declaredByName_;
     mutable std::unordered_map<std::string_view, uint32_t> objectsByName_;
-    mutable bool nameIndexBuilt_ = false;
+    mutable std::unordered_map<std::string, uint32_t> objectsByGuid_;  // key: the 16 GUID bytes
+    mutable bool indexBuilt_ = false;
+    void buildIndex() const;
     const Document* base_ = nullptr;  // the standard templates
 };
 

@@ -83,9 +83,26 @@ public:
             uint32_t object = parseObject(0);
             if (object != Child::kNone) b_.topLevel().push_back(object);
         }
+        checkReferences();
     }
 
 private:
+    // Every reference must name an object somewhere in the file.
+    void checkReferences()
+    {
+        const Document& doc = b_.doc();
+        for (uint32_t o = 0; o < doc.objectCount(); ++o) {
+            const DataObject& object = doc.object(o);
+            for (const Child& c : object.children()) {
+                if (!c.isReference() || doc.resolve(c)) continue;
+                const std::string target =
+                    c.referenceName.empty() ? "<" + c.referenceGuid->toString() + ">" : "'" + std::string(c.referenceName) + "'";
+                throw ParseError("reference to missing object " + target + " in " + std::string(object.templateName()) +
+                                 (object.name().empty() ? "" : " " + std::string(object.name())));
+            }
+        }
+    }
+
     static size_t doc_bytes(Document& doc) { return Builder(doc).bytes().size(); }
     static Lexer makeLexer(Document& doc)
     {
