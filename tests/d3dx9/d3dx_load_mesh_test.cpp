@@ -128,8 +128,19 @@ TEST_F(LoadMeshTest, MaterialsAndEffectInstancesComeBackInBuffers)
     EXPECT_EQ(m[1].pTextureFilename, nullptr);
 
     const D3DXEFFECTINSTANCE* e = static_cast<const D3DXEFFECTINSTANCE*>(effects->GetBufferPointer());
+    // A material without an effect gets defaults made from its colours and texture.
     EXPECT_EQ(e[0].pEffectFilename, nullptr);
-    EXPECT_EQ(e[0].NumDefaults, 0u);
+    ASSERT_EQ(e[0].NumDefaults, 6u);
+    EXPECT_STREQ(e[0].pDefaults[0].pParamName, "Diffuse");
+    EXPECT_EQ(e[0].pDefaults[0].Type, D3DXEDT_FLOATS);
+    ASSERT_EQ(e[0].pDefaults[0].NumBytes, 16u);
+    EXPECT_EQ(static_cast<const float*>(e[0].pDefaults[0].pValue)[0], 1.0f);
+    EXPECT_STREQ(e[0].pDefaults[1].pParamName, "Power");
+    EXPECT_EQ(*static_cast<const float*>(e[0].pDefaults[1].pValue), 8.0f);
+    EXPECT_STREQ(e[0].pDefaults[5].pParamName, "Texture0@Name");
+    EXPECT_EQ(e[0].pDefaults[5].Type, D3DXEDT_STRING);
+    EXPECT_STREQ(static_cast<const char*>(e[0].pDefaults[5].pValue), "red.png");
+    // One that names an effect keeps the file's.
     ASSERT_NE(e[1].pEffectFilename, nullptr);
     EXPECT_STREQ(e[1].pEffectFilename, "shiny.fx");
     ASSERT_EQ(e[1].NumDefaults, 2u);
@@ -162,7 +173,41 @@ Mesh still { 3; 5;5;5;, 5;6;5;, 6;5;5;; 1; 3;0,1,2;; }
     EXPECT_FLOAT_EQ(vertex(1)[1], 2.0f);
     EXPECT_FLOAT_EQ(vertex(1)[5], -1.0f);
     EXPECT_FLOAT_EQ(vertex(3)[0], 5.0f);
-    EXPECT_EQ(numMaterials, 2u);  // a default material per mesh without one
+    // No materials in the file: one grey default for everything.
+    ASSERT_EQ(numMaterials, 1u);
+    const D3DXMATERIAL* m = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
+    EXPECT_EQ(m[0].MatD3D.Diffuse.r, 0.5f);
+    EXPECT_EQ(m[0].MatD3D.Diffuse.a, 0.0f);
+    EXPECT_EQ(m[0].MatD3D.Specular.b, 0.5f);
+    EXPECT_EQ(m[0].pTextureFilename, nullptr);
+}
+
+TEST_F(LoadMeshTest, ShortFaceIndexListRepeatsItsLastEntry)
+{
+    const std::string text = R"(xof 0303txt 0032
+Mesh { 4; 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;; 3; 3;0,1,2;, 3;0,2,3;, 3;1,2,3;;
+ MeshMaterialList { 2; 2; 1, 0;; Material { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; } Material { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; } }
+})";
+    ASSERT_EQ(load(text), D3D_OK);
+    DWORD* attributes = nullptr;
+    mesh->LockAttributeBuffer(D3DLOCK_READONLY, &attributes);
+    // Sorted by material: faces 1 and 2 (material 0), then face 0 (material 1).
+    EXPECT_EQ(attributes[0], 0u);
+    EXPECT_EQ(attributes[1], 0u);
+    EXPECT_EQ(attributes[2], 1u);
+    mesh->UnlockAttributeBuffer();
+}
+
+TEST_F(LoadMeshTest, RepeatedNormalVectorsDoNotSplitVertices)
+{
+    // Normals 0 and 2 are the same vector (2 only before normalising).
+    const std::string text = R"(xof 0303txt 0032
+Mesh { 4; 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;; 2; 3;0,1,2;, 3;0,2,3;;
+ MeshNormals { 3; 0;0;-1;, 1;0;0;, 0;0;-2;; 2; 3;0,0,0;, 3;2,2,2;; }
+})";
+    ASSERT_EQ(load(text), D3D_OK);
+    EXPECT_EQ(mesh->GetNumVertices(), 4u);
+    EXPECT_FLOAT_EQ(vertex(3)[5], -1.0f);
 }
 
 TEST_F(LoadMeshTest, DeclDataAndVertexColorsJoinTheVertexFormat)
@@ -201,6 +246,7 @@ TEST_F(LoadMeshTest, MeshesThatPointNowhereAreRefused)
         "xof 0303txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; MeshVertexColors { 1; 9; 1;1;1;1;;; } }",
         "xof 0303txt 0032\nMesh { 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;; DeclData { 1; 2;0;6;0;; 2; 0,0; } }",
         "xof 0303txt 0032\nFrame { }",
+        "xof 0303txt 0032\nMesh { 4; 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;; 2; 3;0,1,2;, 3;0,2,3;; MeshMaterialList { 1; 0; ; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }",
         "xof 0303txt 0032\nMesh { 3; 0;0;0;",
     };
     for (const char* text : cases) {

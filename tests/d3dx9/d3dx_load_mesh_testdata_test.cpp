@@ -6,7 +6,6 @@
 #include "platform/d3dx9/d3dx9mesh.h"
 
 #include <assimp/Importer.hpp>
-#include <assimp/material.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,6 @@ bool covers(const std::vector<Point>& a, std::vector<Point> b, std::string& miss
 
 struct AssimpSummary {
     size_t triangles = 0;
-    size_t meshes = 0;
     std::vector<Point> positions;
 };
 
@@ -62,7 +61,6 @@ void walk(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, A
     const aiMatrix4x4 world = parent * node.mTransformation;
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         const aiMesh& mesh = *scene.mMeshes[node.mMeshes[i]];
-        ++out.meshes;
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) out.triangles += std::max(2u, mesh.mFaces[f].mNumIndices) - 2;
         for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
             const aiVector3D p = world * mesh.mVertices[v];
@@ -122,17 +120,11 @@ TEST_F(LoadMeshTestdata, EveryFileLoadsLikeAssimpSeesIt)
         EXPECT_EQ(mesh->GetNumFaces(), theirs.triangles);
         DWORD subsets = 0;
         mesh->GetAttributeTable(nullptr, &subsets);
-        EXPECT_EQ(subsets, theirs.meshes);
-        aiString firstName;
-        scene->mMaterials[0]->Get(AI_MATKEY_NAME, firstName);
-        const std::string assimpName = firstName.C_Str();
-        if (scene->mNumMaterials == 1 && (assimpName.empty() || assimpName == AI_DEFAULT_MATERIAL_NAME)) {
-            // No materials in the file: Assimp shares one stand-in, D3DX
-            // gives each mesh its own default.
-            EXPECT_EQ(numMaterials, subsets);
-        } else {
-            EXPECT_EQ(numMaterials, scene->mNumMaterials);
-        }
+        // Assimp splits each mesh by material; D3DX keeps one subset per material used.
+        std::set<unsigned> usedMaterials;
+        for (unsigned i = 0; i < scene->mNumMeshes; ++i) usedMaterials.insert(scene->mMeshes[i]->mMaterialIndex);
+        EXPECT_EQ(subsets, usedMaterials.size());
+        EXPECT_EQ(numMaterials, scene->mNumMaterials);
         EXPECT_EQ(materials->GetBufferSize() >= numMaterials * sizeof(D3DXMATERIAL), true);
         EXPECT_EQ(adjacency->GetBufferSize(), mesh->GetNumFaces() * 12);
 

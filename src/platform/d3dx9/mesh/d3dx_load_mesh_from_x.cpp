@@ -146,6 +146,25 @@ void writeVertices(const std::vector<PlacedMesh>& meshes, const Layout& layout, 
     }
 }
 
+// Effect defaults D3DX derives from a material that names no effect: its
+// colours and power as floats, and its texture name.
+void deriveEffectDefaults(XMaterial& m)
+{
+    auto add = [&](const char* name, D3DXEFFECTDEFAULTTYPE type, const void* value, size_t bytes) {
+        qxd3dx::XEffectDefault d;
+        d.name = name;
+        d.type = type;
+        d.value.assign(static_cast<const BYTE*>(value), static_cast<const BYTE*>(value) + bytes);
+        m.effectDefaults.push_back(std::move(d));
+    };
+    add("Diffuse", D3DXEDT_FLOATS, &m.material.Diffuse, sizeof(D3DCOLORVALUE));
+    add("Power", D3DXEDT_FLOATS, &m.material.Power, sizeof(float));
+    add("Specular", D3DXEDT_FLOATS, &m.material.Specular, sizeof(D3DCOLORVALUE));
+    add("Emissive", D3DXEDT_FLOATS, &m.material.Emissive, sizeof(D3DCOLORVALUE));
+    add("Ambient", D3DXEDT_FLOATS, &m.material.Ambient, sizeof(D3DCOLORVALUE));
+    if (m.hasTexture) add("Texture0@Name", D3DXEDT_STRING, m.textureFilename.c_str(), m.textureFilename.size() + 1);
+}
+
 HRESULT materialsBuffer(const std::vector<const XMaterial*>& materials, ID3DXBuffer** buffer)
 {
     size_t size = materials.size() * sizeof(D3DXMATERIAL);
@@ -262,18 +281,29 @@ HRESULT D3DXLoadMeshFromXInMemory(const void* memory, DWORD sizeOfMemory, DWORD 
     writeVertices(meshes, layout, static_cast<BYTE*>(vertexData));
     result->UnlockVertexBuffer();
 
+    // Materials in mesh order. A file without any gets one default; where
+    // only some meshes have materials, the others get a default each.
     std::vector<DWORD> indices;
     indices.reserve(size_t(faceCount) * 3);
-    std::vector<const XMaterial*> allMaterials;
+    std::vector<XMaterial> materialList;
     std::vector<DWORD>& attributes = result->attributes();
     attributes.clear();
+    bool anyMaterials = false;
+    for (const PlacedMesh& m : meshes) anyMaterials = anyMaterials || !m.data.materials.empty();
     DWORD vertexBase = 0;
     for (const PlacedMesh& m : meshes) {
-        const DWORD materialBase = DWORD(allMaterials.size());
+        const DWORD materialBase = DWORD(materialList.size());
         for (DWORD i : m.data.indices) indices.push_back(vertexBase + i);
-        for (DWORD a : m.data.attributes) attributes.push_back(materialBase + a);
-        for (const XMaterial& mat : m.data.materials) allMaterials.push_back(&mat);
+        for (DWORD a : m.data.attributes) attributes.push_back(anyMaterials ? materialBase + a : 0);
+        materialList.insert(materialList.end(), m.data.materials.begin(), m.data.materials.end());
+        if (anyMaterials && m.data.materials.empty()) materialList.push_back(qxd3dx::defaultMaterial());
         vertexBase += DWORD(m.data.positions.size());
+    }
+    if (materialList.empty()) materialList.push_back(qxd3dx::defaultMaterial());
+    std::vector<const XMaterial*> allMaterials;
+    for (XMaterial& m : materialList) {
+        if (!m.hasEffect) deriveEffectDefaults(m);
+        allMaterials.push_back(&m);
     }
     result->writeIndices(indices);
 

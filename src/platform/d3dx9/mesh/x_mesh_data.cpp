@@ -114,8 +114,8 @@ bool addExtraElements(const std::vector<D3DVERTEXELEMENT9>& elements, ValueRef d
 XMaterial defaultMaterial()
 {
     XMaterial m;
-    m.material.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1.0f};
-    m.material.Specular = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1.0f};
+    m.material.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 0.0f};
+    m.material.Specular = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 0.0f};
     return m;
 }
 
@@ -173,13 +173,24 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
         out.originalVertex.push_back(v);
     }
 
-    ValueRef normals, faceNormals;
-    std::vector<int64_t> normalOf;  // per output vertex, -1 while unset
+    ValueRef faceNormals;
+    std::vector<D3DXVECTOR3> normals;   // unit length
+    std::vector<DWORD> sameNormal;      // each normal's first index with the same vector
+    std::vector<int64_t> normalOf;      // per output vertex, -1 while unset
     std::unordered_map<uint64_t, DWORD> splits;
     if (normalsObject) {
-        normals = normalsObject->member("normals");
+        const ValueRef list = normalsObject->member("normals");
         faceNormals = normalsObject->member("faceNormals");
         if (faceNormals.size() != faceCount) return fail("MeshNormals has a different number of faces");
+        normals.reserve(list.size());
+        std::unordered_map<std::string, DWORD> firstOf;
+        for (uint32_t i = 0; i < list.size(); ++i) {
+            D3DXVECTOR3 n = vector3(list[i]);
+            if (D3DXVec3LengthSq(&n) > 0) D3DXVec3Normalize(&n, &n);
+            normals.push_back(n);
+            std::string key(reinterpret_cast<const char*>(&n), sizeof n);
+            sameNormal.push_back(firstOf.emplace(key, i).first->second);
+        }
         normalOf.assign(fileVertices, -1);
     }
 
@@ -203,8 +214,10 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
             }
             DWORD vertex = DWORD(v);
             if (normalsObject) {
-                const uint64_t ni = faceNormal[k].asUInt();
-                if (ni >= normals.size()) return fail("face " + std::to_string(f) + " uses a missing normal");
+                const uint64_t raw = faceNormal[k].asUInt();
+                if (raw >= normals.size()) return fail("face " + std::to_string(f) + " uses a missing normal");
+                // Normals equal in value count as one: no split for a repeated vector.
+                const uint64_t ni = sameNormal[raw];
                 if (normalOf[vertex] < 0) {
                     normalOf[vertex] = int64_t(ni);
                 } else if (normalOf[vertex] != int64_t(ni)) {
@@ -234,7 +247,7 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
     if (normalsObject) {
         out.normals.resize(outVertices, D3DXVECTOR3(0, 0, 0));
         for (size_t v = 0; v < outVertices; ++v) {
-            if (normalOf[v] >= 0) out.normals[v] = vector3(normals[uint32_t(normalOf[v])]);
+            if (normalOf[v] >= 0) out.normals[v] = normals[size_t(normalOf[v])];
         }
     }
     if (texObject) {
@@ -305,14 +318,15 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
             return fail("MeshMaterialList declares " + std::to_string(count) + " materials but holds " +
                         std::to_string(out.materials.size()));
         }
-        // Exporters may list fewer indices than faces; the last one repeats.
-        for (uint32_t f = 0; f < faceCount && faceIndexes.size() > 0; ++f) {
+        // D3DX loads files that list fewer indices than faces (the SDK's
+        // tiger.x gives one for all): the last index repeats.
+        if (count > 0 && faceIndexes.size() == 0 && faceCount > 0) return fail("MeshMaterialList gives no face indices");
+        for (uint32_t f = 0; f < faceCount && count > 0; ++f) {
             const uint64_t m = faceIndexes[std::min(f, faceIndexes.size() - 1)].asUInt();
             if (m >= count) return fail("face " + std::to_string(f) + " uses material " + std::to_string(m));
             polygonAttribute[f] = DWORD(m);
         }
     }
-    if (out.materials.empty()) out.materials.push_back(defaultMaterial());
     out.attributes.resize(polygonOfTriangle.size());
     for (size_t t = 0; t < polygonOfTriangle.size(); ++t) out.attributes[t] = polygonAttribute[polygonOfTriangle[t]];
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // One Mesh data object of a .x file turned into triangle lists, as D3DX
-// loads it: polygons fanned into triangles, vertices split where a vertex
-// has different normals in different faces (MeshNormals), texture
+// loads it: polygons fanned into triangles, normals made unit length and
+// vertices split where a vertex has different normals in different faces
+// (MeshNormals), texture
 // coordinates, vertex colours, materials with texture names and effect
 // instances (MeshMaterialList), and extra per-vertex data (DeclData,
 // FVFData). The skinned-mesh loader uses the same data plus originalVertex.
@@ -44,10 +45,10 @@ struct XMeshData {
     // Triangles.
     std::vector<DWORD> indices;
     std::vector<DWORD> attributes;
-    std::vector<XMaterial> materials;  // at least one
+    std::vector<XMaterial> materials;  // empty without MeshMaterialList (attributes are then 0)
 };
 
-// The material D3DX uses where a mesh has none.
+// The material D3DX gives a file without any: grey diffuse and specular.
 XMaterial defaultMaterial();
 
 // Reads a Mesh object (its children resolved through the document). False
