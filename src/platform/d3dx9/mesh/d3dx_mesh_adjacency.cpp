@@ -46,8 +46,14 @@ std::vector<DWORD> adjacencyFromPointReps(const std::vector<DWORD>& indices, con
     DWORD vertexCount = DWORD(pointReps.size());
     for (size_t i = 0; i < slots; ++i) vertexCount = std::max(vertexCount, indices[i] + 1);
     auto rep = [&](DWORD v) { return v < pointReps.size() ? pointReps[v] : v; };
-    auto from = [&](size_t slot) { return rep(indices[slot]); };
-    auto to = [&](size_t slot) { return rep(indices[slot % 3 == 2 ? slot - 2 : slot + 1]); };
+    // Each edge's start and end points.
+    std::vector<DWORD> fromRep(slots), toRep(slots);
+    for (size_t i = 0; i < slots; ++i) {
+        fromRep[i] = rep(indices[i]);
+        toRep[i] = rep(indices[i % 3 == 2 ? i - 2 : i + 1]);
+    }
+    auto from = [&](size_t slot) { return fromRep[slot]; };
+    auto to = [&](size_t slot) { return toRep[slot]; };
     // Edges grouped by their start point, in face order within each group.
     std::vector<DWORD> start(size_t(vertexCount) + 1, 0);
     for (size_t i = 0; i < slots; ++i) ++start[from(i) + 1];

@@ -135,12 +135,6 @@ const Template* Document::findTemplate(std::string_view name) const
     return i < 0 ? nullptr : &templateAt(uint32_t(i));
 }
 
-const Template& Document::templateAt(uint32_t index) const
-{
-    const uint32_t baseCount = base_ ? uint32_t(base_->declared_.size()) : 0;
-    return index < baseCount ? base_->declared_[index] : declared_[index - baseCount];
-}
-
 // ---- Builder ----
 
 uint32_t Builder::addObject(std::string_view templateName, uint32_t templ, std::string_view name)

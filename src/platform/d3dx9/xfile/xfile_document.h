@@ -154,7 +154,11 @@ public:
     // ignore case; a file's own declaration wins over a standard one.
     const Template* findTemplate(std::string_view name) const;
     int templateIndex(std::string_view name) const;
-    const Template& templateAt(uint32_t index) const;
+    const Template& templateAt(uint32_t index) const
+    {
+        const uint32_t baseCount = base_ ? uint32_t(base_->declared_.size()) : 0;
+        return index < baseCount ? base_->declared_[index] : declared_[index - baseCount];
+    }
     std::span<const Template> declaredTemplates() const { return declared_; }
 
     const Value& valueAt(uint32_t index) const { return values_[index]; }
