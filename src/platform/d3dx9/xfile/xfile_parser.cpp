@@ -348,6 +348,23 @@ private:
         array.count = uint32_t(count);
         array.node.first = first;
         array.node.templ = elementTemplate < 0 ? 0 : uint32_t(elementTemplate);
+        if (m.primitive == Primitive::Float || m.primitive == Primitive::Double || m.primitive == Primitive::Dword) {
+            // Plain number arrays (vertex data, indices, key values): no
+            // allocation happens while they are read, so write in place.
+            Value* out = b_.values().data() + first;
+            const bool real = m.primitive != Primitive::Dword;
+            for (uint32_t k = 0; k < uint32_t(count); ++k) {
+                out[k].primitive = m.primitive;
+                if (real) {
+                    out[k].kind = ValueKind::Float;
+                    out[k].real = lexer_.readFloat();
+                } else {
+                    out[k].kind = ValueKind::Integer;
+                    out[k].integer = uint32_t(lexer_.readInteger());
+                }
+            }
+            return;
+        }
         for (uint32_t k = 0; k < uint32_t(count); ++k) readElement(m.primitive, elementTemplate, first + k, depth);
     }
 
