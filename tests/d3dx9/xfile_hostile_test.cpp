@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -107,6 +108,25 @@ Vector { 1; 2; 3; }
     ASSERT_TRUE(r) << r.error;
     ASSERT_EQ(r.document->topLevel().size(), 1u);
     EXPECT_TRUE(r.document->topLevel()[0]->is("Vector"));
+}
+
+TEST(XFileHostile, WideTemplateTreesAreCheckedOnceEach)
+{
+    // Sixteen levels of templates with 64 members of the level below: reading
+    // one record would touch 64^16 members, checking each type once is quick.
+    std::string text = "xof 0303txt 0032\ntemplate T0 { <00000000-0000-0000-0000-000000000100> DWORD a; }\n";
+    for (int level = 1; level <= 16; ++level) {
+        char guid[48];
+        std::snprintf(guid, sizeof guid, "<00000000-0000-0000-0000-%012d>", 200 + level);
+        text += "template T" + std::to_string(level) + " { " + guid + " ";
+        for (int m = 0; m < 64; ++m) text += "T" + std::to_string(level - 1) + " m" + std::to_string(m) + "; ";
+        text += "}\n";
+    }
+    text += "T16 { 1; }\n";
+    ReadResult r = readXFile(text.data(), text.size());
+    // The types check out; the object then runs out of data after one value.
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error.find("expected a number"), std::string::npos) << r.error;
 }
 
 TEST(XFileHostile, ErrorsSayWhere)

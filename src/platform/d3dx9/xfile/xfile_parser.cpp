@@ -4,6 +4,7 @@
 #include "platform/d3dx9/xfile/xfile_builder.h"
 #include "platform/d3dx9/xfile/xfile_text_lexer.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qx::xfile {
@@ -65,8 +66,9 @@ public:
     void run()
     {
         // Room for every value a file of this size is likely to hold, so the
-        // array is not copied as it grows (untouched capacity costs nothing).
-        b_.values().reserve(b_.bytes().size() / 2 + 64);
+        // array is not copied as it grows (untouched capacity costs nothing);
+        // very large files grow beyond it.
+        b_.values().reserve(std::min<size_t>(b_.bytes().size() / 2 + 64, size_t(1) << 22));
         for (;;) {
             lexer_.skipSeparators();
             Tok kind = lexer_.peek();
@@ -148,7 +150,7 @@ private:
         }
         expect(Tok::CBrace, "'}' closing the template");
         b_.declareTemplate(std::move(templ));
-        resolvable_.clear();
+        heights_.clear();
     }
 
     void parseTemplateMember(Template& templ)
@@ -220,25 +222,32 @@ private:
     }
 
     // True when every struct member type of the template (recursively) is
-    // known and nesting stays within the limit.
-    bool isResolvable(uint32_t templ, uint32_t depth)
+    // known, none contains itself, and records nest no deeper than the limit.
+    bool isResolvable(uint32_t templ) { return nestingHeight(templ) >= 0; }
+
+    // How deeply the template's records nest (0 for primitives only), or -1
+    // when it cannot be read. Remembered per template, so shared member
+    // types are looked at once.
+    int nestingHeight(uint32_t templ)
     {
-        if (depth > limits_.maxStructDepth) return false;
-        if (depth == 0) {
-            if (resolvable_.size() <= templ) resolvable_.resize(templ + 1, -1);
-            if (resolvable_[templ] >= 0) return resolvable_[templ] == 1;
-        }
-        bool ok = true;
+        constexpr int kUnknown = -2, kVisiting = -3;
+        if (heights_.size() <= templ) heights_.resize(templ + 1, kUnknown);
+        if (heights_[templ] == kVisiting) return -1;  // contains itself
+        if (heights_[templ] != kUnknown) return heights_[templ];
+        heights_[templ] = kVisiting;
+        int height = 0;
         for (const TemplateMember& m : b_.doc().templateAt(templ).members) {
             if (m.primitive != Primitive::Struct) continue;
-            int sub = b_.doc().templateIndex(m.typeName);
-            if (sub < 0 || !isResolvable(uint32_t(sub), depth + 1)) {
-                ok = false;
+            const int sub = b_.doc().templateIndex(m.typeName);
+            const int h = sub < 0 ? -1 : nestingHeight(uint32_t(sub));
+            if (h < 0 || h + 1 > int(limits_.maxStructDepth)) {
+                height = -1;
                 break;
             }
+            height = std::max(height, h + 1);
         }
-        if (depth == 0) resolvable_[templ] = ok ? 1 : 0;
-        return ok;
+        heights_[templ] = height;
+        return height;
     }
 
     uint32_t parseObject(uint32_t depth)
@@ -250,7 +259,7 @@ private:
         if (kind == Tok::Name || kind == Tok::Number) name = lexer_.next().text;
         expect(Tok::OBrace, "'{' after an object's template and name");
         int templ = b_.doc().templateIndex(type.text);
-        if (templ < 0 || !isResolvable(uint32_t(templ), 0)) {
+        if (templ < 0 || !isResolvable(uint32_t(templ))) {
             // Objects of templates we do not know are skipped whole.
             lexer_.skipBlock();
             ++b_.doc().skippedObjects;
@@ -420,7 +429,7 @@ private:
     ParseLimits limits_;
     uint64_t maxValues_;
     std::vector<Child> scratch_;
-    std::vector<int8_t> resolvable_;
+    std::vector<int> heights_;
 };
 
 }  // namespace
