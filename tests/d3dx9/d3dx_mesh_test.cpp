@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,6 +280,41 @@ TEST_F(D3DXMeshTest, AdjacencyJoinsFacesAcrossSharedEdges)
     DWORD back[6];
     ASSERT_EQ(mesh->ConvertPointRepsToAdjacency(reps, back), D3D_OK);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(back[i], expected[i]) << i;
+    mesh->Release();
+}
+
+TEST_F(D3DXMeshTest, FanInAPlaneJoinsEachTriangleToItsNeighbours)
+{
+    // A closed fan of triangles around vertex 0, all in the plane x = 0:
+    // every vertex has the same x and vertex 0 is on every face.
+    const DWORD faces = 20000;
+    ID3DXMesh* mesh = nullptr;
+    ASSERT_EQ(D3DXCreateMeshFVF(faces, faces + 1, D3DXMESH_32BIT, D3DFVF_XYZ, device, &mesh), D3D_OK);
+    float* v = nullptr;
+    mesh->LockVertexBuffer(0, (void**)&v);
+    v[0] = v[1] = v[2] = 0;
+    for (DWORD i = 0; i < faces; ++i) {
+        const float angle = 6.2831853f * float(i) / float(faces);
+        v[3 * (i + 1) + 0] = 0;
+        v[3 * (i + 1) + 1] = std::cos(angle);
+        v[3 * (i + 1) + 2] = std::sin(angle);
+    }
+    mesh->UnlockVertexBuffer();
+    DWORD* ib = nullptr;
+    mesh->LockIndexBuffer(0, (void**)&ib);
+    for (DWORD f = 0; f < faces; ++f) {
+        ib[3 * f] = 0;
+        ib[3 * f + 1] = f + 1;
+        ib[3 * f + 2] = (f + 1) % faces + 1;
+    }
+    mesh->UnlockIndexBuffer();
+    std::vector<DWORD> adjacency(faces * 3);
+    ASSERT_EQ(mesh->GenerateAdjacency(0.0f, adjacency.data()), D3D_OK);
+    for (DWORD f = 0; f < faces; ++f) {
+        ASSERT_EQ(adjacency[3 * f], (f + faces - 1) % faces) << f;  // edge 0 -> f+1
+        ASSERT_EQ(adjacency[3 * f + 1], 0xFFFFFFFFu) << f;           // the rim
+        ASSERT_EQ(adjacency[3 * f + 2], (f + 1) % faces) << f;
+    }
     mesh->Release();
 }
 
