@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 namespace qxd3dx {
@@ -41,26 +40,15 @@ std::vector<DWORD> pointRepsFromPositions(const std::vector<D3DXVECTOR3>& positi
     std::vector<DWORD> reps(n);
     // Cells as wide as epsilon: points in one cell are within epsilon of
     // each other, so a cell keeps only its first vertex, and a vertex looks
-    // at its own cell and the 26 around it. With epsilon 0 equal points
-    // share a cell of their own.
+    // at its own cell and the 26 around it.
     std::unordered_map<CellKey, DWORD, CellHash> firstInCell;
-    firstInCell.reserve(n);
+    if (epsilon > 0) firstInCell.reserve(n);
     const bool exact = !(epsilon > 0);
     for (DWORD v = 0; v < n; ++v) {
         const D3DXVECTOR3& p = positions[v];
         reps[v] = v;
         if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) continue;
-        if (exact) {
-            // +0 and -0 are the same point.
-            const float x = p.x + 0.0f, y = p.y + 0.0f, z = p.z + 0.0f;
-            CellKey key{0, 0, 0};
-            std::memcpy(&key.x, &x, 4);
-            std::memcpy(&key.y, &y, 4);
-            std::memcpy(&key.z, &z, 4);
-            auto [it, inserted] = firstInCell.emplace(key, v);
-            if (!inserted) reps[v] = reps[it->second];
-            continue;
-        }
+        if (exact) continue;  // grouped below by sorting
         const CellKey own{cellOf(p.x, epsilon), cellOf(p.y, epsilon), cellOf(p.z, epsilon)};
         DWORD best = v;
         for (int dx = -1; dx <= 1; ++dx) {
@@ -79,6 +67,28 @@ std::vector<DWORD> pointRepsFromPositions(const std::vector<D3DXVECTOR3>& positi
         reps[v] = best;
         firstInCell.emplace(own, v);
     }
+    if (exact) {
+        // Equal positions end up side by side; each takes the lowest index
+        // of its run (+0 and -0 compare equal).
+        std::vector<DWORD> order;
+        order.reserve(n);
+        for (DWORD v = 0; v < n; ++v) {
+            const D3DXVECTOR3& p = positions[v];
+            if (!std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z)) order.push_back(v);
+        }
+        auto less = [&](DWORD a, DWORD b) {
+            const D3DXVECTOR3 &p = positions[a], &q = positions[b];
+            if (p.x != q.x) return p.x < q.x;
+            if (p.y != q.y) return p.y < q.y;
+            if (p.z != q.z) return p.z < q.z;
+            return a < b;
+        };
+        std::sort(order.begin(), order.end(), less);
+        for (size_t i = 1; i < order.size(); ++i) {
+            const D3DXVECTOR3 &p = positions[order[i - 1]], &q = positions[order[i]];
+            if (p.x == q.x && p.y == q.y && p.z == q.z) reps[order[i]] = reps[order[i - 1]];
+        }
+    }
     return reps;
 }
 
@@ -88,44 +98,52 @@ std::vector<DWORD> adjacencyFromPointReps(const std::vector<DWORD>& indices, con
     const size_t slots = indices.size() - indices.size() % 3;
     std::vector<DWORD> adjacency(indices.size(), kNone);
     auto rep = [&](DWORD v) { return v < pointReps.size() ? pointReps[v] : v; };
-    // Directed edges (from, to) sorted, so each edge finds its reverse by
-    // binary search; within one edge the earlier face comes first.
-    struct Edge {
-        uint64_t key;
-        DWORD slot;  // face * 3 + corner
-    };
-    std::vector<Edge> edges(slots);
+    // Each edge's start and end points (slot = face * 3 + corner).
+    std::vector<DWORD> fromRep(slots), toRep(slots);
+    DWORD pointCount = 0;
     for (size_t i = 0; i < slots; ++i) {
-        const DWORD a = rep(indices[i]), b = rep(indices[i % 3 == 2 ? i - 2 : i + 1]);
-        edges[i] = Edge{(uint64_t(a) << 32) | b, DWORD(i)};
+        fromRep[i] = rep(indices[i]);
+        toRep[i] = rep(indices[i % 3 == 2 ? i - 2 : i + 1]);
+        pointCount = std::max(pointCount, std::max(fromRep[i], toRep[i]) + 1);
     }
-    std::vector<Edge> sorted = edges;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Edge& x, const Edge& y) { return x.key < y.key || (x.key == y.key && x.slot < y.slot); });
-    // Per group of equal edges: where its unpaired entries start.
+    // Edges bucketed by start point, each bucket sorted by end point then
+    // face, so an edge finds its reverse by a short binary search.
+    std::vector<DWORD> start(size_t(pointCount) + 1, 0);
+    for (size_t i = 0; i < slots; ++i) ++start[fromRep[i] + 1];
+    for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
+    std::vector<DWORD> sorted(slots);
+    {
+        std::vector<DWORD> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < slots; ++i) sorted[fill[fromRep[i]]++] = DWORD(i);
+    }
+    for (size_t p = 0; p < pointCount; ++p) {
+        if (start[p + 1] - start[p] > 1) {
+            std::sort(sorted.begin() + start[p], sorted.begin() + start[p + 1], [&](DWORD x, DWORD y) {
+                return toRep[x] < toRep[y] || (toRep[x] == toRep[y] && x < y);
+            });
+        }
+    }
+    // Per run of equal edges: where its unpaired entries start.
     std::vector<DWORD> cursor(slots);
     for (size_t k = 0; k < slots; ++k) cursor[k] = DWORD(k);
     for (size_t i = 0; i < slots; ++i) {
         if (adjacency[i] != kNone) continue;
-        const DWORD a = DWORD(edges[i].key >> 32), b = DWORD(edges[i].key);
+        const DWORD a = fromRep[i], b = toRep[i];
         if (a == b) continue;
-        const uint64_t reverse = (uint64_t(b) << 32) | a;
-        auto first = std::lower_bound(sorted.begin(), sorted.end(), reverse,
-                                      [](const Edge& x, uint64_t key) { return x.key < key; });
-        if (first == sorted.end() || first->key != reverse) continue;
-        const size_t group = size_t(first - sorted.begin());
-        size_t k = cursor[group];
-        while (k < slots && sorted[k].key == reverse && adjacency[sorted[k].slot] != kNone) ++k;
-        cursor[group] = DWORD(k);
+        const auto bucketEnd = sorted.begin() + start[b + 1];
+        auto first = std::lower_bound(sorted.begin() + start[b], bucketEnd, a,
+                                      [&](DWORD slot, DWORD value) { return toRep[slot] < value; });
+        if (first == bucketEnd || toRep[*first] != a) continue;
+        const size_t run = size_t(first - sorted.begin()), end = start[b + 1];
+        size_t k = cursor[run];
+        while (k < end && toRep[sorted[k]] == a && adjacency[sorted[k]] != kNone) ++k;
+        cursor[run] = DWORD(k);
         const DWORD face = DWORD(i / 3);
         // The face's own edges (degenerate faces) are passed over.
-        while (k < slots && sorted[k].key == reverse &&
-               (sorted[k].slot / 3 == face || adjacency[sorted[k].slot] != kNone)) {
-            ++k;
-        }
-        if (k >= slots || sorted[k].key != reverse) continue;
-        adjacency[i] = sorted[k].slot / 3;
-        adjacency[sorted[k].slot] = face;
+        while (k < end && toRep[sorted[k]] == a && (sorted[k] / 3 == face || adjacency[sorted[k]] != kNone)) ++k;
+        if (k >= end || toRep[sorted[k]] != a) continue;
+        adjacency[i] = sorted[k] / 3;
+        adjacency[sorted[k]] = face;
     }
     return adjacency;
 }

@@ -2,6 +2,7 @@
 #include "platform/d3dx9/mesh/x_mesh_data.h"
 
 #include "platform/d3d9/vertex_format.h"
+#include "platform/d3dx9/mesh/d3dx_mesh.h"
 
 #include <algorithm>
 #include <cstring>
@@ -183,14 +184,12 @@ bool readXMesh(const DataObject& mesh, XMeshData& out, std::string& error)
         faceNormals = normalsObject->member("faceNormals");
         if (faceNormals.size() != faceCount) return fail("MeshNormals has a different number of faces");
         normals.reserve(list.size());
-        std::unordered_map<std::string, DWORD> firstOf;
         for (uint32_t i = 0; i < list.size(); ++i) {
             D3DXVECTOR3 n = vector3(list[i]);
             if (D3DXVec3LengthSq(&n) > 0) D3DXVec3Normalize(&n, &n);
             normals.push_back(n);
-            std::string key(reinterpret_cast<const char*>(&n), sizeof n);
-            sameNormal.push_back(firstOf.emplace(key, i).first->second);
         }
+        sameNormal = qxd3dx::pointRepsFromPositions(normals, 0.0f);
         normalOf.assign(fileVertices, -1);
     }
 
