@@ -73,8 +73,10 @@ Token TextLexer::next()
         token.text = readString();
         return token;
     case Tok::Guid: {
-        size_t close = s_.find('>', pos_);
-        if (close == std::string_view::npos || close - pos_ > 64) fail("unterminated GUID");
+        // A GUID is short; look no further than a few dozen characters.
+        size_t close = s_.substr(pos_, 80).find('>');
+        if (close == std::string_view::npos) fail("unterminated GUID");
+        close += pos_;
         std::string_view body = s_.substr(pos_ + 1, close - pos_ - 1);
         while (!body.empty() && isSpace(body.front())) body.remove_prefix(1);
         while (!body.empty() && isSpace(body.back())) body.remove_suffix(1);
