@@ -1,15 +1,17 @@
 #include "gfx/fonts/glyph_quad.h"
 
 #include <cmath>
+#include <cstdint>
 
 GlyphQuad glyphQuad(const TextureFont& font, const FontGlyph& glyph, const GlyphPlacement& placement)
 {
     GlyphQuad quad;
     if (font.size == 0)
         return quad;
+    // In 64 bits: the numbers come from a file and may be anything.
     const float size = float(font.size);
-    const int w = glyph.width - font.padRight;
-    const int h = glyph.height - font.padDown;
+    const int64_t w = int64_t(glyph.width) - font.padRight;
+    const int64_t h = int64_t(glyph.height) - font.padDown;
     const float hw = float(w) / size;
     quad.width = 2.0f * hw;
     // Without height the vertical placement divides by zero; such a glyph
@@ -17,7 +19,7 @@ GlyphQuad glyphQuad(const TextureFont& font, const FontGlyph& glyph, const Glyph
     if (h == 0 || font.scaleW == 0 || font.scaleH == 0)
         return quad;
 
-    const int yo = font.size - glyph.yoffset - font.padDown;
+    const int64_t yo = int64_t(font.size) - glyph.yoffset - font.padDown;
     const float hh = float(h) / size;
     const float x0 = placement.centred ? hw : 0.0f;
     const float ratio = -float(yo) / float(h);
