@@ -227,7 +227,7 @@ void setup()
     f = createFontFromFile("font.txt");
     g = f;
     vector3 p(1, 2, 3);
-    g.drawString(p, 2.0, "AB^A");
+    g.drawString(vector3(1, 2, 3), 2.0, "AB^A");
     g.drawCharacter(p, 1.0, "A");
     g.drawStringCircle(p, 1.0, 1.0, 0.0, "AAAAAAAAAAAAAAAAAAAA");
     font empty;
