@@ -11,11 +11,14 @@
 #include "gfx/font_text_fixture.h"
 #include "gfx/fonts/font_cache.h"
 #include "gfx/fonts/font_drawing.h"
+#include "gfx/fonts/font_registration.h"
 #include "gfx/render_state/camera.h"
 #include "gfx/render_state_fixture.h"
 #include "platform/d3d9/call_log.h"
 #include "platform/d3d9/device_object.h"
 #include "script/script_test_support.h"
+#include "scriptlib/script_math.h"
+#include "scriptlib/script_string.h"
 #include "support/test_session.h"
 
 using namespace font_fixture;
@@ -251,4 +254,32 @@ void setup()
     EXPECT_EQ(*global("f")->counter, 3) << "the cache, f and g";
     EXPECT_EQ(scriptSession.findState<FontCache>()->fonts.count("font.txt"), 1u)
         << "the scriplet's fonts belong to its own session";
+}
+
+TEST_F(FontFamilyTest, RegistersTheFontTypeInOrderAndReportsAFailedRegistrationOnce)
+{
+    TestSession scriptSession;
+    asIScriptEngine* engine = asCreateScriptEngine();
+    ASSERT_NE(engine, nullptr);
+    registerScriptString(engine, scriptSession.host);
+    registerScriptMath(engine, scriptSession.host);
+    LogCapture log;
+    initD3DFont(engine, scriptSession.host);
+    EXPECT_TRUE(log.lines().empty());
+
+    asITypeInfo* type = engine->GetTypeInfoByName("font");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetSize(), sizeof(FontHandle));
+    std::vector<std::string> methods;
+    for (asUINT i = 0; i < type->GetMethodCount(); ++i)
+        methods.push_back(type->GetMethodByIndex(i)->GetDeclaration(false));
+    EXPECT_EQ(methods, (Lines{"font& opAssign(const font&in)", "void drawCharacter(vector3&in, float, string&in)",
+                              "void drawString(vector3&in, float, string&in)",
+                              "void drawStringCircle(vector3&in, float, float, float, string&in)"}));
+    EXPECT_NE(engine->GetGlobalFunctionByDecl("font createFontFromFile(string)"), nullptr);
+
+    // Registering again fails at the type; the family says so once.
+    initD3DFont(engine, scriptSession.host);
+    EXPECT_EQ(log.lines(), Lines{"QXScript - initD3DFont failed"});
+    engine->ShutDownAndRelease();
 }
