@@ -27,12 +27,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Glyphs 'A', 'B' and 233 of width 16 and height 20 in a 32-pixel font.
+// Glyphs 'A', 'B' and 233 of width 16 and height 20 in a 32-pixel font, and
+// a space without height.
 std::string testDescription()
 {
     return description(charLine('A', 0, 0, 16, 20, 0, 4, 16) + charLine('B', 16, 0, 16, 20, 0, 4, 16) +
-                           charLine(233, 32, 0, 16, 20, 0, 4, 16),
-                       3);
+                           charLine(233, 32, 0, 16, 20, 0, 4, 16) + charLine(' ', 0, 0, 8, 0, 0, 0, 8),
+                       4);
 }
 
 class FontFamilyTest : public RenderStateFixture {
@@ -156,7 +157,8 @@ TEST_F(FontFamilyTest, DrawsOneStripPerGlyphUnderTheBillboardAndRestoresTheWorld
     } cases[] = {
         {"a character", [&] { drawCharacter(position, 2.0f, "BA", &font); }, 1},
         {"an accented character", [&] { drawCharacter(position, 2.0f, "\xE9", &font); }, 1},
-        {"absent glyphs and a caret without glyph", [&] { drawString(position, 2.0f, "A C^B", &font); }, 2},
+        {"absent glyphs and a caret without glyph", [&] { drawString(position, 2.0f, "AC^B", &font); }, 2},
+        {"a glyph without height", [&] { drawString(position, 2.0f, "A  B", &font); }, 2},
         {"about one turn of 20 glyphs", [&] { drawStringCircle(position, 2.0f, 2.0f, 0.0f, std::string(20, 'A'), &font); },
          8},
     };
