@@ -52,6 +52,7 @@ TEST_F(QxfontTest, BadArgumentsExitWithStatusOneAndAMessage)
         {{dejaVu, "out.txt", "--spacing", "-1"}, "--spacing takes N or H,V"},
         {{dejaVu, "out.txt", "--page-name", "my font.png"}, "without blanks or quotes"},
         {{dejaVu, "out.txt", "--max-atlas", "16"}, "do not fit in a 16 x 16 atlas"},
+        {{dejaVu, "out.txt", "--png", "out.txt"}, "the description and the atlas would both be 'out.txt'"},
         {{dejaVu, "no/folder/out.txt"}, "cannot write"},
         {{}, "FONT is required"},
     };

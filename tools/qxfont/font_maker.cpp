@@ -32,6 +32,8 @@ bool checkOptions(const FontMakerOptions& o, std::string& error)
         error = "the character range must lie within 0 to 255, first <= last";
     else if (o.maxAtlasSize < 16 || o.maxAtlasSize > LARGEST_ATLAS)
         error = "the largest atlas must be 16 to " + std::to_string(LARGEST_ATLAS) + " texels";
+    else if (o.atlasPath == o.descriptionPath)
+        error = "the description and the atlas would both be '" + o.atlasPath + "'";
     else if (o.pageName.empty() || hasBlankOrQuote(o.pageName))
         error = "the atlas name '" + o.pageName + "' must be non-empty, without blanks or quotes";
     for (int p : o.padding) {
