@@ -249,6 +249,14 @@ TEST_F(FontMiniFile, WritesTheCacheBesideTheDescriptionAndReportsFaults)
 
     EXPECT_EQ(readFile("font.txt.mini"), "32 0 0\r\n36 29 256 128 1\r\nfont_0.png\"\r\n4\r\n65 1 2 3 4 5 6 7 0\r\n");
 
+    // A description that never ends is read only as far as it matters.
+    if (std::filesystem::exists("/dev/zero")) {
+        std::filesystem::create_symlink("/dev/zero", "endless.txt");
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(writeFontMiniFile("endless.txt"));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR reading header of font file\n");
+    }
+
     // A cache that cannot be created.
     std::filesystem::remove("font.txt.mini");
     std::filesystem::create_directory("font.txt.mini");

@@ -7,12 +7,16 @@
 
 namespace {
 
-std::string readWholeFile(FILE* file)
+// Far more than any real description; a file that goes on (a device, say)
+// is cut here, and its lines past the cut count as missing.
+constexpr size_t MAX_DESCRIPTION_BYTES = size_t(16) << 20;
+
+std::string readDescription(FILE* file)
 {
     std::string text;
     char buffer[4096];
     size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (text.size() < MAX_DESCRIPTION_BYTES && (count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         text.append(buffer, count);
     return text;
 }
@@ -30,7 +34,7 @@ bool writeFontMiniFile(const std::string& name)
         std::fputs("Error writing font mini file\n", stdout);
         return false;
     }
-    const std::string text = readWholeFile(description);
+    const std::string text = readDescription(description);
     std::fclose(description);
 
     std::string cache;
