@@ -1,6 +1,7 @@
 #include "app/script_families.h"
 
 #include "audio/music_registration.h"
+#include "gfx/fonts/font_registration.h"
 #include "gfx/postprocess/post_process_registration.h"
 #include "gfx/render_state/render_state_registration.h"
 #include "gfx/textures/texture_array.h"
@@ -19,6 +20,7 @@ const ScriptFamilyRegistration playerFamilies[] = {
     // effects and procedural textures
     // meshes and vertex buffers
     // bitmap fonts
+    initD3DFont,            // font
     initD3DXVector3,        // render state, camera, lights, materials
     initPostProcess,        // postProcess
     // physics

@@ -1,0 +1,27 @@
+#include "gfx/fonts/font_cache.h"
+
+#include <memory>
+
+#include "gfx/fonts/font_loading.h"
+
+FontCache& fontCache()
+{
+    if (DemoSession* session = DemoSession::active())
+        return session->state<FontCache>();
+    // Never freed: its atlases must not be released after the device is gone.
+    static auto* spare = new FontCache;
+    return *spare;
+}
+
+FontHandle createFontFromFile(const std::string& name)
+{
+    FontCache& cache = fontCache();
+    if (auto found = cache.fonts.find(name); found != cache.fonts.end())
+        return found->second;
+    auto font = std::make_unique<TextureFont>();
+    if (!loadTextureFont(name, *font))
+        return FontHandle();
+    FontHandle handle = ownedHandle<FontHandle>(font.release());
+    cache.fonts.emplace(name, handle);
+    return handle;
+}
