@@ -33,6 +33,7 @@ class ConstantChanges {
   uint64_t serial_ = 0;
   uint64_t integerSerial_ = 0, boolSerial_ = 0;
   uint64_t floatSerials_ = 0;  // float changes recorded so far
+  uint64_t lostSerial_ = 0;    // the newest change no longer in the journal
   Range journal_[kJournal] = {};
 };
 
