@@ -15,27 +15,32 @@ namespace qxd3d9 {
 
 namespace {
 
-GLuint glShaderOf(DeviceObject& shader) {
-  return shader.gpu ? static_cast<GpuShader*>(shader.gpu.get())->name : 0;
-}
+GpuShader* gpuShaderOf(DeviceObject& shader) { return static_cast<GpuShader*>(shader.gpu.get()); }
 
-// Alpha test and fog of the pixel stage behind a pixel shader. Fog: table
-// fog from the depth when FOGTABLEMODE is set, else the vertex half's fog
-// factor (a vertex shader's FOG output, or the fixed-function vertex fog).
+// Alpha test and fog values of the pixel stage behind a pixel shader (the
+// variant decides whether they apply). Fog: table fog from the depth when
+// FOGTABLEMODE is set, else the vertex half's fog factor (a vertex
+// shader's FOG output, or the fixed-function vertex fog).
 PixelStageValues pixelStageValues(const DWORD* rs) {
   PixelStageValues v{};
-  v.state[0] = rs[D3DRS_ALPHATESTENABLE] ? GLint(rs[D3DRS_ALPHAFUNC]) : GLint(D3DCMP_ALWAYS);
-  if (rs[D3DRS_FOGENABLE]) {
-    DWORD table = rs[D3DRS_FOGTABLEMODE];
-    v.state[1] = table != D3DFOG_NONE ? kPixelFogTable : kPixelFogVertex;
-    v.state[2] = GLint(table);
-  }
+  v.state[0] = GLint(rs[D3DRS_ALPHAFUNC]);
+  v.state[2] = GLint(rs[D3DRS_FOGTABLEMODE]);
   colorToFloats(rs[D3DRS_FOGCOLOR], v.fogColor);
   v.fogColor[3] = float(rs[D3DRS_ALPHAREF] & 0xff);
   v.fogParams[0] = dwordToFloat(rs[D3DRS_FOGSTART]);
   v.fogParams[1] = dwordToFloat(rs[D3DRS_FOGEND]);
   v.fogParams[2] = dwordToFloat(rs[D3DRS_FOGDENSITY]);
   return v;
+}
+
+// The wrapper variant of a pixel shader: the alpha test when it can fail,
+// and fog unless the shader fogs itself.
+unsigned pixelShaderVariant(const DWORD* rs, DWORD flags) {
+  bool alphaTest = rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS;
+  PixelFogSource fog = kPixelFogOff;
+  if (rs[D3DRS_FOGENABLE] && !(flags & kShaderBlobModel3))
+    fog = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? kPixelFogTable : kPixelFogVertex;
+  return pixelVariant(alphaTest, fog);
 }
 
 // Sends one half's constants that changed since the program last got them:
@@ -64,17 +69,11 @@ void sendConstants(ConstantLocations& c, const ConstantChanges& changes, const f
 
 HRESULT GLDevice::prepareShader(DeviceObject& shader, const ShaderData& data) {
   context_->makeCurrent();
-  bool vertex = data.blob.kind == kShaderBlobVertex;
-  std::string source, error;
-  bool wrapped = vertex ? wrapVertexShader(data.blob.glsl, programs_->nativeDepth(), &source, &error)
-                        : wrapPixelShader(data.blob.glsl, !(data.blob.flags & kShaderBlobModel3), &source, &error);
-  if (!wrapped) {
-    reportMessage(("d3d9: " + shader.label() + ": " + error).c_str());
-    return D3DERR_INVALIDCALL;
-  }
-  GLuint name = programs_->compile(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, source, shader.label());
-  if (!name) return D3DERR_INVALIDCALL;
-  shader.gpu = std::make_unique<GpuShader>(context_, programs_, data.serial, name);
+  auto gpu = std::make_unique<GpuShader>(context_, programs_, data, programs_->nativeDepth(), shader.label());
+  // The plain variant now, so that errors in the application's code fail
+  // the Create call; the others only add the layer's lines.
+  if (!gpu->variant(0)) return D3DERR_INVALIDCALL;
+  shader.gpu = std::move(gpu);
   return D3D_OK;
 }
 
@@ -90,17 +89,23 @@ bool GLDevice::applyProgram() {
     vertex.key = pixel.key = &vertexKey;
   } else {
     if (vs) {
-      vertex = {vs->serial(), glShaderOf(*vs), nullptr};
+      unsigned variant = (state_.renderStates[D3DRS_CLIPPLANEENABLE] & 0x3f) ? kVertexVariantClip : 0;
+      vertex = {vs->serial(), variant, gpuShaderOf(*vs)->variant(variant), nullptr};
     } else {
       vertexKey = buildFixedFunctionKey(state_, stageKinds_, kFixedVertexHalf);
       vertex.key = &vertexKey;
     }
     if (ps) {
-      pixel = {ps->serial(), glShaderOf(*ps), nullptr};
+      unsigned variant = pixelShaderVariant(state_.renderStates, ps->data().blob.flags);
+      pixel = {ps->serial(), variant, gpuShaderOf(*ps)->variant(variant), nullptr};
     } else {
       pixelKey = buildFixedFunctionKey(state_, stageKinds_, kFixedPixelHalf);
       pixel.key = &pixelKey;
     }
+  }
+  if ((vs && !vertex.shader) || (ps && !pixel.shader)) {
+    program_ = nullptr;
+    return false;
   }
   GLProgram& p = programs_->program(vertex, pixel);
   programGeneration_ = programs_->generation();

@@ -5,6 +5,7 @@
 #include "platform/d3d9/ffp_blocks.h"
 #include "platform/d3d9/ffp_glsl.h"
 #include "platform/d3d9/messages.h"
+#include "platform/d3d9/shader_interface.h"
 
 namespace qxd3d9 {
 
@@ -15,6 +16,7 @@ void appendHalf(std::string& key, char tag, const ProgramCache::Half& half) {
   if (half.serial) {
     key += 's';
     key.append(reinterpret_cast<const char*>(&half.serial), sizeof half.serial);
+    key += char(half.variant);
   } else {
     key += 'f';
     key += half.key->bytes();
@@ -61,23 +63,38 @@ ConstantLocations constantLocations(GLuint program, const std::string& prefix) {
 
 }  // namespace
 
-GpuShader::GpuShader(std::shared_ptr<GLContext> ctx, std::weak_ptr<ProgramCache> programs, uint64_t s, GLuint n)
-    : context(std::move(ctx)), cache(std::move(programs)), serial(s), name(n) {}
+GpuShader::GpuShader(std::shared_ptr<GLContext> ctx, std::weak_ptr<ProgramCache> programs, const ShaderData& data,
+                     bool native, std::string name)
+    : context(std::move(ctx)),
+      cache(std::move(programs)),
+      serial(data.serial),
+      kind(data.blob.kind),
+      glsl(data.blob.glsl),
+      nativeDepth(native),
+      label(std::move(name)) {}
 
 GpuShader::~GpuShader() {
   context->makeCurrent();
   if (std::shared_ptr<ProgramCache> programs = cache.lock()) programs->dropShader(serial);
-  glDeleteShader(name);
-}
-
-ProgramCache::~ProgramCache() {
-  for (auto& [key, program] : programs_)
-    if (program.program) glDeleteProgram(program.program);
-  for (auto& [key, shader] : generatedHalves_)
+  for (auto& [key, shader] : variants)
     if (shader) glDeleteShader(shader);
 }
 
-GLuint ProgramCache::compile(GLenum type, const std::string& source, const std::string& what) {
+GLuint GpuShader::variant(unsigned v) {
+  auto it = variants.find(v);
+  if (it != variants.end()) return it->second;
+  bool vertex = kind == kShaderBlobVertex;
+  std::string source, error;
+  GLuint shader = 0;
+  if (vertex ? wrapVertexShader(glsl, nativeDepth, v, &source, &error) : wrapPixelShader(glsl, v, &source, &error))
+    shader = compileShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER, source, label);
+  else
+    reportMessage(("d3d9: " + label + ": " + error).c_str());
+  variants.emplace(v, shader);
+  return shader;
+}
+
+GLuint compileShader(GLenum type, const std::string& source, const std::string& what) {
   GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
   glShaderSource(shader, 1, &text, nullptr);
@@ -92,13 +109,20 @@ GLuint ProgramCache::compile(GLenum type, const std::string& source, const std::
   return shader;
 }
 
+ProgramCache::~ProgramCache() {
+  for (auto& [key, program] : programs_)
+    if (program.program) glDeleteProgram(program.program);
+  for (auto& [key, shader] : generatedHalves_)
+    if (shader) glDeleteShader(shader);
+}
+
 GLuint ProgramCache::generatedHalf(GLenum type, const FixedFunctionKey& key) {
   std::string id = (type == GL_VERTEX_SHADER ? "v" : "p") + key.bytes();
   auto it = generatedHalves_.find(id);
   if (it != generatedHalves_.end()) return it->second;
   GLuint shader = type == GL_VERTEX_SHADER
-                      ? compile(type, fixedFunctionVertexGlsl(key, nativeDepth_), "fixed-function vertex shader")
-                      : compile(type, fixedFunctionFragmentGlsl(key), "fixed-function pixel shader");
+                      ? compileShader(type, fixedFunctionVertexGlsl(key, nativeDepth_), "fixed-function vertex shader")
+                      : compileShader(type, fixedFunctionFragmentGlsl(key), "fixed-function pixel shader");
   generatedHalves_.emplace(std::move(id), shader);
   return shader;
 }

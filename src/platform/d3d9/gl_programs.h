@@ -6,6 +6,7 @@
 // identities; a shader object's programs go when the shader goes.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,26 +16,39 @@
 #include "platform/d3d9/device_object.h"
 #include "platform/d3d9/ffp_key.h"
 #include "platform/d3d9/gl_context.h"
+#include "platform/d3d9/shaders.h"
 
 namespace qxd3d9 {
 
 class ProgramCache;
 
-// The GL shader object of an application's shader. Going away, it drops
-// the programs linked from it.
+// The GL shaders of an application's shader object: its GLSL wrapped by
+// the layer (shader_interface.h), one GL shader per wrapper variant, made
+// on first use. Going away, it drops the programs linked from it.
 struct GpuShader final : GpuObject {
-  GpuShader(std::shared_ptr<GLContext> context, std::weak_ptr<ProgramCache> cache, uint64_t serial, GLuint name);
+  GpuShader(std::shared_ptr<GLContext> context, std::weak_ptr<ProgramCache> cache, const ShaderData& data,
+            bool nativeDepth, std::string label);
   ~GpuShader() override;
+  // 0 when the variant fails to build (reported once through the message hook).
+  GLuint variant(unsigned variant);
+
   std::shared_ptr<GLContext> context;
   std::weak_ptr<ProgramCache> cache;
   uint64_t serial;
-  GLuint name;
+  DWORD kind;
+  std::string glsl;
+  bool nativeDepth;
+  std::string label;
+  std::map<unsigned, GLuint> variants;
 };
+
+// Compiles one stage; 0 on failure, reported with `what` naming it.
+GLuint compileShader(GLenum type, const std::string& source, const std::string& what);
 
 // The pixel stage's alpha test and fog, as the uniforms of a wrapped pixel
 // shader hold them (see shader_interface.h).
 struct PixelStageValues {
-  GLint state[4];      // alpha function, fog source, table fog mode, 0
+  GLint state[4];      // alpha function, 0, table fog mode, 0
   GLfloat fogColor[4]; // rgb; a: alpha reference
   GLfloat fogParams[4];
 };
@@ -69,10 +83,11 @@ struct GLProgram {
 
 class ProgramCache {
  public:
-  // One half: an application's shader (serial and GL shader) or, with
-  // serial 0, the generated half of `key`.
+  // One half: a variant of an application's shader (serial, variant and
+  // GL shader) or, with serial 0, the generated half of `key`.
   struct Half {
     uint64_t serial = 0;
+    unsigned variant = 0;
     GLuint shader = 0;
     const FixedFunctionKey* key = nullptr;
   };
@@ -88,8 +103,6 @@ class ProgramCache {
   // until a shader object it was linked from goes away (generation()
   // changes then).
   GLProgram& program(const Half& vertex, const Half& pixel);
-  // Compiles one stage; 0 on failure, reported with `what` naming it.
-  GLuint compile(GLenum type, const std::string& source, const std::string& what);
   // Deletes every program linked from the shader of that serial.
   void dropShader(uint64_t serial);
 

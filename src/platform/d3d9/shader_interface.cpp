@@ -59,7 +59,8 @@ bool mentionsIdentifier(const std::string& source, const std::string& name) {
   return false;
 }
 
-bool wrapVertexShader(const std::string& glsl, bool nativeDepth, std::string* out, std::string* error) {
+bool wrapVertexShader(const std::string& glsl, bool nativeDepth, unsigned variant, std::string* out,
+                      std::string* error) {
   std::string s = glsl;
   if (!renameMain(&s)) {
     *error = "vertex shader has no main function";
@@ -74,7 +75,7 @@ bool wrapVertexShader(const std::string& glsl, bool nativeDepth, std::string* ou
   }
   s += "out float qx_fog_depth;\nuniform vec4 qx_position_fixup;\nuniform vec4 qx_clip_planes[6];\n";
   s += "void main() {\n  qx_user_main();\n" + defaults;
-  for (int i = 0; i < 6; ++i)
+  for (int i = 0; i < ((variant & kVertexVariantClip) ? 6 : 0); ++i)
     s += "  gl_ClipDistance[" + std::to_string(i) + "] = dot(gl_Position, qx_clip_planes[" + std::to_string(i) +
          "]);\n";
   s += "  qx_fog_depth = gl_Position.w != 0.0 ? gl_Position.z / gl_Position.w : 0.0;\n"
@@ -85,7 +86,7 @@ bool wrapVertexShader(const std::string& glsl, bool nativeDepth, std::string* ou
   return true;
 }
 
-bool wrapPixelShader(const std::string& glsl, bool appliesFog, std::string* out, std::string* error) {
+bool wrapPixelShader(const std::string& glsl, unsigned variant, std::string* out, std::string* error) {
   std::string s = glsl;
   if (!renameMain(&s)) {
     *error = "pixel shader has no main function";
@@ -96,30 +97,28 @@ bool wrapPixelShader(const std::string& glsl, bool appliesFog, std::string* out,
     *error = "pixel shader declares no vec4 colour output";
     return false;
   }
-  s += "\n";
-  if (!mentionsIdentifier(glsl, "qx_fog")) s += "in float qx_fog;\n";
-  if (!mentionsIdentifier(glsl, "qx_fog_depth")) s += "in float qx_fog_depth;\n";
-  s += "uniform ivec4 qx_ps_state;\nuniform vec4 qx_ps_fog_color;\nuniform vec4 qx_ps_fog_params;\n";
+  unsigned fog = variant >> 1;
+  s += "\nuniform ivec4 qx_ps_state;\nuniform vec4 qx_ps_fog_color;\nuniform vec4 qx_ps_fog_params;\n";
+  if (fog == kPixelFogVertex && !mentionsIdentifier(glsl, "qx_fog")) s += "in float qx_fog;\n";
+  if (fog == kPixelFogTable && !mentionsIdentifier(glsl, "qx_fog_depth")) s += "in float qx_fog_depth;\n";
   s += "void main() {\n  qx_user_main();\n";
-  if (appliesFog) {
-    s += "  if (qx_ps_state.y != 0) {\n"
-         "    float f = qx_fog;\n"
-         "    if (qx_ps_state.y == 2) {\n"
-         "      float d = qx_fog_depth;\n"
-         "      vec3 p = qx_ps_fog_params.xyz;\n"
-         "      f = qx_ps_state.z == 3 ? (p.y - d) / (p.y - p.x)\n"
-         "        : qx_ps_state.z == 1 ? exp(-p.z * d) : exp(-(p.z * d) * (p.z * d));\n"
-         "    }\n"
-         "    " + colour + ".rgb = mix(qx_ps_fog_color.rgb, " + colour + ".rgb, clamp(f, 0.0, 1.0));\n"
-         "  }\n";
+  if (fog == kPixelFogVertex) s += "  float f = qx_fog;\n";
+  if (fog == kPixelFogTable) {
+    s += "  float d = qx_fog_depth;\n"
+         "  vec3 p = qx_ps_fog_params.xyz;\n"
+         "  float f = qx_ps_state.z == 3 ? (p.y - d) / (p.y - p.x)\n"
+         "          : qx_ps_state.z == 1 ? exp(-p.z * d) : exp(-(p.z * d) * (p.z * d));\n";
   }
-  s += "  int fn = qx_ps_state.x;\n"
-       "  if (fn != 8) {\n"
-       "    float a = floor(clamp(" + colour + ".a, 0.0, 1.0) * 255.0 + 0.5), ref = qx_ps_fog_color.a;\n"
-       "    bool pass = fn == 2 ? a < ref : fn == 3 ? a == ref : fn == 4 ? a <= ref : fn == 5 ? a > ref\n"
-       "              : fn == 6 ? a != ref : fn == 7 ? a >= ref : fn != 1;\n"
-       "    if (!pass) discard;\n"
-       "  }\n}\n";
+  if (fog != kPixelFogOff)
+    s += "  " + colour + ".rgb = mix(qx_ps_fog_color.rgb, " + colour + ".rgb, clamp(f, 0.0, 1.0));\n";
+  if (variant & kPixelVariantAlphaTest) {
+    s += "  int fn = qx_ps_state.x;\n"
+         "  float a = floor(clamp(" + colour + ".a, 0.0, 1.0) * 255.0 + 0.5), ref = qx_ps_fog_color.a;\n"
+         "  bool pass = fn == 2 ? a < ref : fn == 3 ? a == ref : fn == 4 ? a <= ref : fn == 5 ? a > ref\n"
+         "            : fn == 6 ? a != ref : fn == 7 ? a >= ref : fn != 1;\n"
+         "  if (!pass) discard;\n";
+  }
+  s += "}\n";
   *out = std::move(s);
   return true;
 }

@@ -22,28 +22,37 @@
 // qx_user_main (the shader's own main, renamed).
 //
 // Wrapping: the vertex shader's main runs, then the layer's main writes
-// gl_ClipDistance from the Direct3D clip position (user clip planes are in
-// clip space under a vertex shader), the fog depth, and maps the position
-// to the layer's GL conventions. The pixel shader's main runs, then fog
-// (unless the shader is of the ps_3_0 class, which fogs itself) and the
-// alpha test are applied to its colour output: the vec4 output at location
-// 0, or else the first vec4 output declared.
+// gl_ClipDistance from the Direct3D clip position when clip planes are on
+// (user clip planes are in clip space under a vertex shader), the fog
+// depth, and maps the position to the layer's GL conventions. The pixel
+// shader's main runs, then fog (unless the shader is of the ps_3_0 class,
+// which fogs itself) and the alpha test are applied to its colour output:
+// the vec4 output at location 0, or else the first vec4 output declared.
+// Each shader object is compiled in variants of what its wrapper adds
+// (clipping; alpha test and fog source), so that a draw without them pays
+// for none of it; the plain variant is compiled when the shader is made.
 
 #include <string>
 
 namespace qxd3d9 {
 
+// Where the pixel stage behind a pixel shader takes its fog factor from.
+enum PixelFogSource { kPixelFogOff = 0, kPixelFogVertex = 1, kPixelFogTable = 2 };
+
+// What a wrapper adds, as a small number that tells variants apart.
+inline constexpr unsigned kVertexVariantClip = 1;          // write gl_ClipDistance
+inline constexpr unsigned kPixelVariantAlphaTest = 1;      // plus PixelFogSource << 1
+inline unsigned pixelVariant(bool alphaTest, PixelFogSource fog) { return (alphaTest ? 1u : 0u) | unsigned(fog) << 1; }
+
 // The vertex shader with the layer's main; false (and why) when the source
 // has no main.
-bool wrapVertexShader(const std::string& glsl, bool nativeDepth, std::string* out, std::string* error);
-// The pixel shader with the layer's main; `appliesFog` is false for
-// shaders that fog themselves. False (and why) without main or colour output.
-bool wrapPixelShader(const std::string& glsl, bool appliesFog, std::string* out, std::string* error);
+bool wrapVertexShader(const std::string& glsl, bool nativeDepth, unsigned variant, std::string* out,
+                      std::string* error);
+// The pixel shader with the layer's main; false (and why) without main or
+// colour output.
+bool wrapPixelShader(const std::string& glsl, unsigned variant, std::string* out, std::string* error);
 
 // Whether the source mentions the identifier (whole words only).
 bool mentionsIdentifier(const std::string& source, const std::string& name);
-
-// qx_ps_state.y: where the pixel stage takes its fog factor from.
-enum PixelFogSource { kPixelFogOff = 0, kPixelFogVertex = 1, kPixelFogTable = 2 };
 
 }  // namespace qxd3d9
