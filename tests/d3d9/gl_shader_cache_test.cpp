@@ -116,19 +116,24 @@ TEST_F(GLShaderTest, CompileErrorsReachTheMessageHookAndFailCreation) {
 
 TEST_F(GLShaderTest, ConstantsChangedBetweenDrawsReachEveryProgram) {
   // Two programs share the registers: A shows c5 + c150, B shows c5 + c6.
-  // Each draw fills one of eight columns; the expectations follow what each
-  // program must see at that draw, whatever it was last sent.
+  // A indexes the register array at run time (through i0.x = 1), so it
+  // keeps the array; B's fixed indices become single uniforms. Each draw
+  // fills one of eight columns; the expectations follow what each program
+  // must see at that draw, whatever it was last sent.
   auto shader = [&](const char* sum) {
     return vertexShader(std::string(R"(#version 330 core
 layout(location = 0) in vec4 inPosition;
 uniform vec4 qx_vs_c[256];
+uniform ivec4 qx_vs_i[16];
 out vec4 qx_color0;
 void main() { gl_Position = vec4(inPosition.xyz, 1.0); qx_color0 = )") + sum + "; }\n");
   };
-  IDirect3DVertexShader9* a = shader("qx_vs_c[5] + qx_vs_c[150]");
+  IDirect3DVertexShader9* a = shader("qx_vs_c[qx_vs_i[0].x + 4] + qx_vs_c[150]");
   IDirect3DVertexShader9* b = shader("qx_vs_c[5] + qx_vs_c[6]");
   device->SetPixelShader(pixelShader(pixelGlsl("qx_color0")));
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  const int one[4] = {1, 0, 0, 0};
+  device->SetVertexShaderConstantI(0, one, 1);
   clear();
   int column = 0;
   auto drawColumn = [&](IDirect3DVertexShader9* s) {

@@ -50,6 +50,15 @@ template <size_t F>
 void sendConstants(ConstantLocations& c, const ConstantChanges& changes, const float (&floats)[F][4],
                    const int (&ints)[kMaxShaderConstantsIB][4], const BOOL (&bools)[kMaxShaderConstantsIB]) {
   if (c.seen == changes.serial()) return;
+  if (!c.singles.empty()) {
+    unsigned first = 0, end = F;
+    if (!changes.floatsSince(c.seen, &first, &end)) {
+      first = 0;
+      end = F;
+    }
+    auto it = std::lower_bound(c.singles.begin(), c.singles.end(), std::make_pair(first, GLint(-1)));
+    for (; it != c.singles.end() && it->first < end; ++it) glUniform4fv(it->second, 1, floats[it->first]);
+  }
   if (c.floats >= 0) {
     unsigned first = 0, end = F;
     if (!c.contiguous || !changes.floatsSince(c.seen, &first, &end)) {

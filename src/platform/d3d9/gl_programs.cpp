@@ -1,11 +1,14 @@
 #include "platform/d3d9/gl_programs.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d9/ffp_blocks.h"
 #include "platform/d3d9/ffp_glsl.h"
 #include "platform/d3d9/messages.h"
 #include "platform/d3d9/shader_interface.h"
+#include "platform/d3d9/state_tables.h"
 
 namespace qxd3d9 {
 
@@ -39,12 +42,28 @@ std::string infoLog(GLuint object, bool program) {
 }
 
 // Locations of one half's constant arrays ("qx_vs" or "qx_ps").
-ConstantLocations constantLocations(GLuint program, const std::string& prefix) {
+ConstantLocations constantLocations(GLuint program, const std::string& prefix, unsigned registers) {
   ConstantLocations c;
   c.floats = glGetUniformLocation(program, (prefix + "_c").c_str());
   c.ints = glGetUniformLocation(program, (prefix + "_i").c_str());
   c.bools = glGetUniformLocation(program, (prefix + "_b").c_str());
-  if (c.floats < 0) return c;
+  if (c.floats < 0) {
+    // Registers split into single uniforms ("qx_vs_c_4").
+    std::string single = prefix + "_c_";
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      char name[64];
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+      if (std::strncmp(name, single.c_str(), single.size()) != 0) continue;
+      unsigned reg = unsigned(std::strtoul(name + single.size(), nullptr, 10));
+      if (reg < registers) c.singles.emplace_back(reg, glGetUniformLocation(program, name));
+    }
+    std::sort(c.singles.begin(), c.singles.end());
+    return c;
+  }
   GLuint index = GL_INVALID_INDEX;
   std::string element0 = prefix + "_c[0]";
   const char* name = element0.c_str();
@@ -159,12 +178,12 @@ void ProgramCache::link(GLProgram& p, GLuint vertex, GLuint pixel) {
     p.viewportScale = glGetUniformLocation(program, "viewportScale");
     p.depthMap = glGetUniformLocation(program, "depthMap");
   } else {
-    p.vertexConstants = constantLocations(program, "qx_vs");
+    p.vertexConstants = constantLocations(program, "qx_vs", kMaxVertexShaderConstantsF);
     p.positionFixup = glGetUniformLocation(program, "qx_position_fixup");
     p.clipPlanes = glGetUniformLocation(program, "qx_clip_planes");
   }
   if (!p.fixedPixel) {
-    p.pixelConstants = constantLocations(program, "qx_ps");
+    p.pixelConstants = constantLocations(program, "qx_ps", kMaxPixelShaderConstantsF);
     p.pixelState = glGetUniformLocation(program, "qx_ps_state");
     p.pixelFogColor = glGetUniformLocation(program, "qx_ps_fog_color");
     p.pixelFogParams = glGetUniformLocation(program, "qx_ps_fog_params");

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -59,6 +61,9 @@ struct ConstantLocations {
   GLint floats = -1, ints = -1, bools = -1;
   GLint floatCount = 0;      // active size of the float array
   bool contiguous = false;   // element i sits at floats + i
+  // Float registers compiled as uniforms of their own: register, location,
+  // by register.
+  std::vector<std::pair<unsigned, GLint>> singles;
   uint64_t seen = 0;
 };
 

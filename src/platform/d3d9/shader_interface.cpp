@@ -1,6 +1,8 @@
 #include "platform/d3d9/shader_interface.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 #include <regex>
 
 namespace qxd3d9 {
@@ -33,6 +35,48 @@ std::string colourOutput(const std::string& source) {
   return first;
 }
 
+// Float registers the shader reads only at fixed indices become uniforms
+// of their own (qx_vs_c[4] becomes qx_vs_c_4): GL drivers update a single
+// uniform more cheaply than an element of a large array. Shaders that
+// index the array at run time keep it.
+void splitRegisterArray(std::string* source, const std::string& array) {
+  static const std::regex declaration(R"(\buniform\s+vec4\s+(qx_[vp]s_c)\s*\[\s*\d+\s*\]\s*;)");
+  std::smatch decl;
+  std::string::const_iterator from = source->cbegin();
+  bool found = false;
+  while (std::regex_search(from, source->cend(), decl, declaration)) {
+    if (decl[1].str() == array) {
+      found = true;
+      break;
+    }
+    from = decl[0].second;
+  }
+  if (!found) return;
+  size_t declStart = size_t(decl.position(0) + (from - source->cbegin()));
+  size_t declEnd = declStart + size_t(decl.length(0));
+  static const std::regex element(R"(^\s*\[\s*(\d+)\s*\])");
+  std::vector<std::pair<size_t, size_t>> uses;  // start, length
+  std::vector<int> registers;
+  for (size_t at = source->find(array); at != std::string::npos; at = source->find(array, at + 1)) {
+    bool before = at > 0 && identifierChar((*source)[at - 1]);
+    size_t after = at + array.size();
+    if (before || (after < source->size() && identifierChar((*source)[after]))) continue;
+    if (at >= declStart && at < declEnd) continue;
+    std::smatch m;
+    std::string tail = source->substr(after, 16);
+    if (!std::regex_search(tail, m, element)) return;  // indexed at run time, or passed whole
+    uses.emplace_back(at, array.size() + size_t(m.length(0)));
+    registers.push_back(std::stoi(m[1].str()));
+  }
+  for (size_t i = uses.size(); i-- > 0;)
+    source->replace(uses[i].first, uses[i].second, array + "_" + std::to_string(registers[i]));
+  std::sort(registers.begin(), registers.end());
+  registers.erase(std::unique(registers.begin(), registers.end()), registers.end());
+  std::string singles;
+  for (int r : registers) singles += "uniform vec4 " + array + "_" + std::to_string(r) + ";\n";
+  source->replace(declStart, declEnd - declStart, singles);
+}
+
 struct DefaultVarying {
   const char* declaration;
   const char* name;
@@ -62,6 +106,7 @@ bool mentionsIdentifier(const std::string& source, const std::string& name) {
 bool wrapVertexShader(const std::string& glsl, bool nativeDepth, unsigned variant, std::string* out,
                       std::string* error) {
   std::string s = glsl;
+  splitRegisterArray(&s, "qx_vs_c");
   if (!renameMain(&s)) {
     *error = "vertex shader has no main function";
     return false;
@@ -88,6 +133,7 @@ bool wrapVertexShader(const std::string& glsl, bool nativeDepth, unsigned varian
 
 bool wrapPixelShader(const std::string& glsl, unsigned variant, std::string* out, std::string* error) {
   std::string s = glsl;
+  splitRegisterArray(&s, "qx_ps_c");
   if (!renameMain(&s)) {
     *error = "pixel shader has no main function";
     return false;

@@ -28,7 +28,9 @@
 // shader's main runs, then fog (unless the shader is of the ps_3_0 class,
 // which fogs itself) and the alpha test are applied to its colour output:
 // the vec4 output at location 0, or else the first vec4 output declared.
-// Each shader object is compiled in variants of what its wrapper adds
+// Float constants read only at fixed indices are compiled as uniforms of
+// their own, qx_vs_c_N / qx_ps_c_N for register N; the layer sends either
+// form. Each shader object is compiled in variants of what its wrapper adds
 // (clipping; alpha test and fog source), so that a draw without them pays
 // for none of it; the plain variant is compiled when the shader is made.
 
