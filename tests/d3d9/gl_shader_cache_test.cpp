@@ -6,6 +6,7 @@
 #include "gl_shader_fixture.h"
 #include "platform/d3d9/gl_device.h"
 #include "platform/d3d9/messages.h"
+#include "platform/d3d9/shaders.h"
 
 namespace {
 
@@ -21,8 +22,11 @@ struct MessageCapture {
   ~MessageCapture() { qxd3d9::setMessageHandler(nullptr); }
 };
 
+// The long comment keeps the source's own allocations out of the size
+// class of the shader object, whose address the test wants reused.
 std::string colourVertexGlsl(const char* colour) {
   return std::string(R"(#version 330 core
+// )" + std::string(2000, '-') + R"(
 layout(location = 0) in vec4 inPosition;
 out vec4 qx_color0;
 void main() { gl_Position = vec4(inPosition.xyz, 1.0); qx_color0 = )") + colour + "; }\n";
@@ -37,10 +41,10 @@ TEST_F(GLShaderTest, ShaderMadeWhereAReleasedOneLivedGetsItsOwnProgram) {
   device->SetPixelShader(pixelShader(pixelGlsl("qx_color0")));
   std::vector<DWORD> red = qxd3d9::makeShaderBlob(qxd3d9::kShaderBlobVertex, colourVertexGlsl("vec4(1, 0, 0, 1)"));
   std::vector<DWORD> green = qxd3d9::makeShaderBlob(qxd3d9::kShaderBlobVertex, colourVertexGlsl("vec4(0, 1, 0, 1)"));
-  ASSERT_EQ(red.size(), green.size());  // same object size, so the allocator can hand out the same address
 
   IDirect3DVertexShader9* first = nullptr;
   ASSERT_EQ(device->CreateVertexShader(red.data(), &first), D3D_OK);
+  uint64_t firstSerial = dynamic_cast<qxd3d9::VertexShader9*>(first)->serial();
   device->SetVertexShader(first);
   clear();
   drawFullScreen();
@@ -52,22 +56,28 @@ TEST_F(GLShaderTest, ShaderMadeWhereAReleasedOneLivedGetsItsOwnProgram) {
   first->Release();
   EXPECT_EQ(gl->programCount(), withFirst - 1);  // its program went with it
 
-  // Make shaders until one lands at the old address.
+  // Make shaders, keeping them, until one lands at the old address; the
+  // allocator decides whether that happens, so the program cache is also
+  // checked by serial: a new shader never shares one with a released one.
+  std::vector<IDirect3DVertexShader9*> made;
   IDirect3DVertexShader9* second = nullptr;
-  for (int attempt = 0; attempt < 64; ++attempt) {
+  for (int attempt = 0; attempt < 64 && second != oldAddress; ++attempt) {
     ASSERT_EQ(device->CreateVertexShader(green.data(), &second), D3D_OK);
-    if (second == oldAddress) break;
-    second->Release();
-    second = nullptr;
+    made.push_back(second);
   }
-  if (!second) GTEST_SKIP() << "the allocator never reused the released shader's address";
+  for (IDirect3DVertexShader9* shader : made)
+    if (shader != second) shader->Release();
+  RecordProperty("address_reused", second == oldAddress ? "yes" : "no");
+  EXPECT_GT(dynamic_cast<qxd3d9::VertexShader9*>(second)->serial(), firstSerial);
   device->SetVertexShader(second);
   clear();
   drawFullScreen();
   read();
   EXPECT_TRUE(near(at(32, 32), {0, 255, 0, 255}, 0));
+  EXPECT_EQ(gl->programCount(), withFirst);
   device->SetVertexShader(nullptr);
   second->Release();
+  EXPECT_EQ(gl->programCount(), withFirst - 1);
 }
 
 TEST_F(GLShaderTest, CompileErrorsReachTheMessageHookAndFailCreation) {
