@@ -1,6 +1,7 @@
 // Shader objects' lifetimes in the program cache, compile errors through
 // the layer's message hook, and constants sent by changed ranges.
 
+#include <memory>
 #include <string>
 
 #include "gl_shader_fixture.h"
@@ -38,9 +39,9 @@ TEST_F(GLShaderTest, ShaderMadeWhereAReleasedOneLivedGetsItsOwnProgram) {
   auto* gl = dynamic_cast<qxd3d9::GLDevice*>(device);
   ASSERT_NE(gl, nullptr);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device->SetPixelShader(pixelShader(pixelGlsl("qx_color0")));
   std::vector<DWORD> red = qxd3d9::makeShaderBlob(qxd3d9::kShaderBlobVertex, colourVertexGlsl("vec4(1, 0, 0, 1)"));
   std::vector<DWORD> green = qxd3d9::makeShaderBlob(qxd3d9::kShaderBlobVertex, colourVertexGlsl("vec4(0, 1, 0, 1)"));
+  device->SetPixelShader(pixelShader(pixelGlsl("qx_color0")));
 
   IDirect3DVertexShader9* first = nullptr;
   ASSERT_EQ(device->CreateVertexShader(red.data(), &first), D3D_OK);
@@ -52,22 +53,19 @@ TEST_F(GLShaderTest, ShaderMadeWhereAReleasedOneLivedGetsItsOwnProgram) {
   EXPECT_TRUE(near(at(32, 32), {255, 0, 0, 255}, 0));
   size_t withFirst = gl->programCount();
   device->SetVertexShader(nullptr);
+  // The allocator keeps a few freed blocks of each size for reuse, last
+  // freed first; the GL driver leaves that list full of blocks of the
+  // shader object's size. Taking them out first lets the released shader's
+  // block be the next one handed out.
+  std::vector<std::unique_ptr<char[]>> drained;
+  for (int i = 0; i < 16; ++i) drained.push_back(std::make_unique<char[]>(sizeof(qxd3d9::VertexShader9)));
   const void* oldAddress = first;
   first->Release();
   EXPECT_EQ(gl->programCount(), withFirst - 1);  // its program went with it
 
-  // Make shaders, keeping them, until one lands at the old address; the
-  // allocator decides whether that happens, so the program cache is also
-  // checked by serial: a new shader never shares one with a released one.
-  std::vector<IDirect3DVertexShader9*> made;
   IDirect3DVertexShader9* second = nullptr;
-  for (int attempt = 0; attempt < 64 && second != oldAddress; ++attempt) {
-    ASSERT_EQ(device->CreateVertexShader(green.data(), &second), D3D_OK);
-    made.push_back(second);
-  }
-  for (IDirect3DVertexShader9* shader : made)
-    if (shader != second) shader->Release();
-  RecordProperty("address_reused", second == oldAddress ? "yes" : "no");
+  ASSERT_EQ(device->CreateVertexShader(green.data(), &second), D3D_OK);
+  EXPECT_EQ(static_cast<const void*>(second), oldAddress) << "the allocator chose another address";
   EXPECT_GT(dynamic_cast<qxd3d9::VertexShader9*>(second)->serial(), firstSerial);
   device->SetVertexShader(second);
   clear();

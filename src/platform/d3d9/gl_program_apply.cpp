@@ -87,8 +87,10 @@ HRESULT GLDevice::prepareShader(DeviceObject& shader, const ShaderData& data) {
 }
 
 bool GLDevice::applyProgram() {
-  bool stale = !program_ || !currentProgram_ || programGeneration_ != programs_->generation();
-  if (!stale && !(state_.dirty & (kDirtyShaderKey | kDirtyShaders))) return true;
+  bool dropped = programGeneration_ != programs_->generation();
+  if (program_ && currentProgram_ && !dropped && !(state_.dirty & (kDirtyShaderKey | kDirtyShaders))) return true;
+  // Programs were deleted since: the GL name in use may be handed out again.
+  if (dropped) currentProgram_ = 0;
   VertexShader9* vs = state_.vertexShader;
   PixelShader9* ps = state_.pixelShader;
   FixedFunctionKey vertexKey, pixelKey;

@@ -93,10 +93,15 @@ GpuShader::GpuShader(std::shared_ptr<GLContext> ctx, std::weak_ptr<ProgramCache>
       label(std::move(name)) {}
 
 GpuShader::~GpuShader() {
-  context->makeCurrent();
-  if (std::shared_ptr<ProgramCache> programs = cache.lock()) programs->dropShader(serial);
+  std::vector<GLuint> shaders;
   for (auto& [key, shader] : variants)
-    if (shader) glDeleteShader(shader);
+    if (shader) shaders.push_back(shader);
+  if (std::shared_ptr<ProgramCache> programs = cache.lock()) {
+    programs->dropShader(serial, shaders);
+  } else {
+    context->makeCurrent();
+    for (GLuint shader : shaders) glDeleteShader(shader);
+  }
 }
 
 GLuint GpuShader::variant(unsigned v) {
@@ -129,6 +134,7 @@ GLuint compileShader(GLenum type, const std::string& source, const std::string& 
 }
 
 ProgramCache::~ProgramCache() {
+  deleteDead();
   for (auto& [key, program] : programs_)
     if (program.program) glDeleteProgram(program.program);
   for (auto& [key, shader] : generatedHalves_)
@@ -191,6 +197,7 @@ void ProgramCache::link(GLProgram& p, GLuint vertex, GLuint pixel) {
 }
 
 GLProgram& ProgramCache::program(const Half& vertex, const Half& pixel) {
+  if (!deadPrograms_.empty() || !deadShaders_.empty()) deleteDead();
   std::string id;
   appendHalf(id, 'V', vertex);
   appendHalf(id, 'P', pixel);
@@ -207,17 +214,25 @@ GLProgram& ProgramCache::program(const Half& vertex, const Half& pixel) {
   return programs_.emplace(std::move(id), p).first->second;
 }
 
-void ProgramCache::dropShader(uint64_t serial) {
+void ProgramCache::dropShader(uint64_t serial, const std::vector<GLuint>& shaders) {
+  deadShaders_.insert(deadShaders_.end(), shaders.begin(), shaders.end());
   auto [begin, end] = programsOfShader_.equal_range(serial);
   if (begin == end) return;
   for (auto it = begin; it != end; ++it) {
     auto program = programs_.find(it->second);
     if (program == programs_.end()) continue;  // gone with the other half's shader
-    if (program->second.program) glDeleteProgram(program->second.program);
+    if (program->second.program) deadPrograms_.push_back(program->second.program);
     programs_.erase(program);
   }
   programsOfShader_.erase(begin, end);
   ++generation_;
+}
+
+void ProgramCache::deleteDead() {
+  for (GLuint program : deadPrograms_) glDeleteProgram(program);
+  for (GLuint shader : deadShaders_) glDeleteShader(shader);
+  deadPrograms_.clear();
+  deadShaders_.clear();
 }
 
 }  // namespace qxd3d9

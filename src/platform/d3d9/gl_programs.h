@@ -108,8 +108,11 @@ class ProgramCache {
   // until a shader object it was linked from goes away (generation()
   // changes then).
   GLProgram& program(const Half& vertex, const Half& pixel);
-  // Deletes every program linked from the shader of that serial.
-  void dropShader(uint64_t serial);
+  // Forgets every program linked from the shader of that serial, and takes
+  // over GL shaders of it to delete. The GL objects are deleted at the next
+  // program lookup (a draw), in the device's context, rather than from
+  // wherever the application releases its last reference.
+  void dropShader(uint64_t serial, const std::vector<GLuint>& shaders);
 
   uint64_t generation() const { return generation_; }
   size_t programCount() const { return programs_.size(); }
@@ -124,6 +127,9 @@ class ProgramCache {
   std::unordered_map<std::string, GLProgram> programs_;
   std::unordered_multimap<uint64_t, std::string> programsOfShader_;
   std::unordered_map<std::string, GLuint> generatedHalves_;
+  std::vector<GLuint> deadPrograms_, deadShaders_;
+
+  void deleteDead();
 };
 
 }  // namespace qxd3d9
