@@ -198,7 +198,8 @@ void GLDevice::applyShaderUniforms(GLProgram& p) {
     sendConstants(p.vertexConstants, state_.vertexConstantChanges, state_.vertexConstantsF, state_.vertexConstantsI,
                   state_.vertexConstantsB);
   }
-  if (!p.fixedPixel) {
+  // Only the alpha-test and fog variants read the pixel stage's values.
+  if (!p.fixedPixel && (p.pixelState >= 0 || p.pixelFogColor >= 0 || p.pixelFogParams >= 0)) {
     PixelStageValues values = pixelStageValues(state_.renderStates);
     if (!p.pixelValuesSent || std::memcmp(&values, &p.pixelValues, sizeof values) != 0) {
       if (p.pixelState >= 0) glUniform4iv(p.pixelState, 1, values.state);
@@ -207,6 +208,8 @@ void GLDevice::applyShaderUniforms(GLProgram& p) {
       p.pixelValues = values;
       p.pixelValuesSent = true;
     }
+  }
+  if (!p.fixedPixel) {
     sendConstants(p.pixelConstants, state_.pixelConstantChanges, state_.pixelConstantsF, state_.pixelConstantsI,
                   state_.pixelConstantsB);
   }
