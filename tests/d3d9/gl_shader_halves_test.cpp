@@ -150,7 +150,8 @@ void main() { gl_Position = vec4(inPosition.xyz, 1.0); qx_color0 = vec4(1.0); })
     SCOPED_TRACE(c.what);
     device->SetRenderState(D3DRS_FOGTABLEMODE, c.tableMode);
     device->SetRenderState(D3DRS_FOGVERTEXMODE, c.vertexMode);
-    device->SetVertexShader(c.pipeline == Pipeline::PixelShaderOnly ? nullptr : c.vertexWritesFog ? withFog : withoutFog);
+    IDirect3DVertexShader9* vs = c.vertexWritesFog ? withFog : withoutFog;
+    device->SetVertexShader(c.pipeline == Pipeline::PixelShaderOnly ? nullptr : vs);
     device->SetPixelShader(c.pipeline == Pipeline::VertexShaderOnly ? nullptr : c.pixelFlags ? model3 : plain);
     clear();
     drawFullScreen(0.5f);

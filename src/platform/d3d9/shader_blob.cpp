@@ -97,7 +97,8 @@ bool parseShaderBlob(const void* data, size_t available, ShaderBlob* blob, std::
   DWORD total = 0, sourceBytes = 0;
   if (magic == kShaderBlobMagic) {
     if (!r.word(&total) || !r.word(&out.flags)) return fail(error, "shader function shorter than its header");
-    if (total < 16 || total > kShaderBlobMaxBytes || total % 4 != 0) return fail(error, "shader function size out of range");
+    if (total < 16 || total > kShaderBlobMaxBytes || total % 4 != 0)
+      return fail(error, "shader function size out of range");
     if (total > available) return fail(error, "shader function truncated");
     if (out.flags & ~kShaderBlobModel3) return fail(error, "unknown shader flags");
     r.limit(total);
