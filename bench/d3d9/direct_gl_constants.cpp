@@ -66,6 +66,9 @@ bool DirectGLConstants::create() {
   glViewport(0, 0, kConstantTargetSize, kConstantTargetSize);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  // Direct3D culls counter-clockwise faces by default; the layer does too.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
   return true;
 }
 
