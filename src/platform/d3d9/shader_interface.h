@@ -28,6 +28,12 @@
 // shader's main runs, then fog (unless the shader is of the ps_3_0 class,
 // which fogs itself) and the alpha test are applied to its colour output:
 // the vec4 output at location 0, or else the first vec4 output declared.
+// Fog behind a pixel shader: with FOGTABLEMODE set, table fog from the
+// pixel's depth (under a vertex shader its clip z / w; under the
+// fixed-function vertex half w with a perspective projection, else z);
+// otherwise the vertex half's fog factor (a vertex shader's FOG output, or
+// the fixed-function vertex fog). The alpha test compares the 8-bit alpha
+// with ALPHAREF, as the fixed-function pixel stage does.
 // Float constants read only at fixed indices are compiled as uniforms of
 // their own, qx_vs_c_N / qx_ps_c_N for register N; the layer sends either
 // form. Each shader object is compiled in variants of what its wrapper adds
