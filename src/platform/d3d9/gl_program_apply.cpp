@@ -66,7 +66,6 @@ void sendConstants(ConstantLocations& c, const ConstantChanges& changes, const f
       end = F;
     }
     end = std::min<unsigned>(end, unsigned(c.floatCount));
-    if (!c.contiguous) first = 0;
     if (first < end) glUniform4fv(c.floats + GLint(first), GLsizei(end - first), floats[first]);
   }
   if (c.ints >= 0 && changes.integersSince(c.seen)) glUniform4iv(c.ints, kMaxShaderConstantsIB, &ints[0][0]);
