@@ -12,6 +12,7 @@
 
 #include "direct_gl_frame.h"
 #include "frame_scene.h"
+#include "ratio_reporter.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace {
@@ -107,21 +108,6 @@ void BM_DirectGLFrame(benchmark::State& state) {
 BENCHMARK(BM_LayerFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(BM_DirectGLFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
-// Keeps each benchmark's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-      std::string name = run.benchmark_name();
-      times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-      cpuTimes[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times, cpuTimes;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +126,7 @@ int main(int argc, char** argv) {
   args.push_back(interleave.data());
   int count = int(args.size());
   benchmark::Initialize(&count, args.data());
-  RatioReporter reporter;
+  bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double l = reporter.times["BM_LayerFrame"], d = reporter.times["BM_DirectGLFrame"];
   double lc = reporter.cpuTimes["BM_LayerFrame"], dc = reporter.cpuTimes["BM_DirectGLFrame"];

@@ -355,14 +355,28 @@ HRESULT DeviceBase::CreateVertexDeclaration(const D3DVERTEXELEMENT9* vertexEleme
   return D3D_OK;
 }
 
+namespace {
+
+// The blob behind a shader function pointer, checked against its kind.
+bool readFunction(const DWORD* function, DWORD kind, ShaderBlob* blob) {
+  UINT bytes = shaderBlobSize(function);
+  return bytes && parseShaderBlob(function, bytes, blob, nullptr) && blob->kind == kind;
+}
+
+}  // namespace
+
 HRESULT DeviceBase::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
   LOG_CALL("CreateVertexShader");
   if (!shader) return D3DERR_INVALIDCALL;
   *shader = nullptr;
-  std::string glsl;
-  UINT bytes = 0;
-  if (!readShaderBlob(function, kShaderBlobVertex, &glsl, &bytes)) return D3DERR_INVALIDCALL;
-  *shader = new VertexShader9(this, "vertexshader", function, bytes, std::move(glsl));
+  ShaderBlob blob;
+  if (!readFunction(function, kShaderBlobVertex, &blob)) return D3DERR_INVALIDCALL;
+  auto* object = new VertexShader9(this, "vertexshader", function, std::move(blob));
+  if (FAILED(prepareShader(*object, object->data()))) {
+    object->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = object;
   return D3D_OK;
 }
 
@@ -370,10 +384,14 @@ HRESULT DeviceBase::CreatePixelShader(const DWORD* function, IDirect3DPixelShade
   LOG_CALL("CreatePixelShader");
   if (!shader) return D3DERR_INVALIDCALL;
   *shader = nullptr;
-  std::string glsl;
-  UINT bytes = 0;
-  if (!readShaderBlob(function, kShaderBlobPixel, &glsl, &bytes)) return D3DERR_INVALIDCALL;
-  *shader = new PixelShader9(this, "pixelshader", function, bytes, std::move(glsl));
+  ShaderBlob blob;
+  if (!readFunction(function, kShaderBlobPixel, &blob)) return D3DERR_INVALIDCALL;
+  auto* object = new PixelShader9(this, "pixelshader", function, std::move(blob));
+  if (FAILED(prepareShader(*object, object->data()))) {
+    object->Release();
+    return D3DERR_INVALIDCALL;
+  }
+  *shader = object;
   return D3D_OK;
 }
 

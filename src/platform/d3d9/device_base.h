@@ -15,6 +15,7 @@ namespace qxd3d9 {
 
 class BufferStorage;
 class ImageSet;
+struct ShaderData;
 struct ImageLevel;
 
 // One draw after checking, in the terms the GL device needs.
@@ -216,6 +217,9 @@ class DeviceBase : public IDirect3DDevice9 {
   virtual HRESULT doPresent() = 0;
   // Called after Reset has made a new back buffer.
   virtual void onReset() {}
+  // Called when a shader object is made, before the application sees it: a
+  // failure (a compile error, say) makes the Create call fail.
+  virtual HRESULT prepareShader(DeviceObject& shader, const ShaderData& data) { return D3D_OK; }
 
   // Validation helpers shared with the concrete devices.
   Surface9* ownSurface(IDirect3DSurface9* surface) const;

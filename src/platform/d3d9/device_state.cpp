@@ -24,6 +24,8 @@ void DeviceState::resetValues(bool autoDepthStencil) {
     for (float& v : c) v = 0.0f;
   for (auto& c : pixelConstantsF)
     for (float& v : c) v = 0.0f;
+  vertexConstantChanges.floatsChanged(0, kMaxVertexShaderConstantsF);
+  pixelConstantChanges.floatsChanged(0, kMaxPixelShaderConstantsF);
   dirty = kDirtyAll;
   dirtySamplers = dirtyTextures = 0xffffffffu;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/d3d9/constant_changes.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/state_tables.h"
 
@@ -84,6 +85,7 @@ struct DeviceState {
   float pixelConstantsF[kMaxPixelShaderConstantsF][4] = {};
   int pixelConstantsI[kMaxShaderConstantsIB][4] = {};
   BOOL pixelConstantsB[kMaxShaderConstantsIB] = {};
+  ConstantChanges vertexConstantChanges, pixelConstantChanges;
 
   Surface9* renderTargets[kMaxRenderTargets] = {};
   Surface9* depthStencil = nullptr;

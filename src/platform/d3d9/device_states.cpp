@@ -474,8 +474,12 @@ HRESULT getRegisters(T (&file)[N], UINT start, void* to, UINT count) {
 HRESULT DeviceBase::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
   LOG_CALL("SetVertexShaderConstantF", argUnsigned(start), argFloats(data, count * 4), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.vertexConstantsF, start, data, count);
+  HRESULT hr = setRegisters(state_.vertexConstantsF, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.vertexConstantChanges.floatsChanged(start, count);
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
@@ -486,8 +490,12 @@ HRESULT DeviceBase::GetVertexShaderConstantF(UINT start, float* data, UINT count
 HRESULT DeviceBase::SetVertexShaderConstantI(UINT start, const int* data, UINT count) {
   LOG_CALL("SetVertexShaderConstantI", argUnsigned(start), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.vertexConstantsI, start, data, count);
+  HRESULT hr = setRegisters(state_.vertexConstantsI, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.vertexConstantChanges.integersChanged();
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetVertexShaderConstantI(UINT start, int* data, UINT count) {
@@ -498,8 +506,12 @@ HRESULT DeviceBase::GetVertexShaderConstantI(UINT start, int* data, UINT count) 
 HRESULT DeviceBase::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
   LOG_CALL("SetVertexShaderConstantB", argUnsigned(start), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.vertexConstantsB, start, data, count);
+  HRESULT hr = setRegisters(state_.vertexConstantsB, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.vertexConstantChanges.boolsChanged();
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count) {
@@ -510,8 +522,12 @@ HRESULT DeviceBase::GetVertexShaderConstantB(UINT start, BOOL* data, UINT count)
 HRESULT DeviceBase::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
   LOG_CALL("SetPixelShaderConstantF", argUnsigned(start), argFloats(data, count * 4), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.pixelConstantsF, start, data, count);
+  HRESULT hr = setRegisters(state_.pixelConstantsF, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.pixelConstantChanges.floatsChanged(start, count);
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetPixelShaderConstantF(UINT start, float* data, UINT count) {
@@ -522,8 +538,12 @@ HRESULT DeviceBase::GetPixelShaderConstantF(UINT start, float* data, UINT count)
 HRESULT DeviceBase::SetPixelShaderConstantI(UINT start, const int* data, UINT count) {
   LOG_CALL("SetPixelShaderConstantI", argUnsigned(start), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.pixelConstantsI, start, data, count);
+  HRESULT hr = setRegisters(state_.pixelConstantsI, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.pixelConstantChanges.integersChanged();
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
@@ -534,8 +554,12 @@ HRESULT DeviceBase::GetPixelShaderConstantI(UINT start, int* data, UINT count) {
 HRESULT DeviceBase::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
   LOG_CALL("SetPixelShaderConstantB", argUnsigned(start), argUnsigned(count));
   if (!data) return D3DERR_INVALIDCALL;
-  state_.dirty |= kDirtyShaderConstants;
-  return setRegisters(state_.pixelConstantsB, start, data, count);
+  HRESULT hr = setRegisters(state_.pixelConstantsB, start, data, count);
+  if (SUCCEEDED(hr)) {
+    state_.pixelConstantChanges.boolsChanged();
+    state_.dirty |= kDirtyShaderConstants;
+  }
+  return hr;
 }
 
 HRESULT DeviceBase::GetPixelShaderConstantB(UINT start, BOOL* data, UINT count) {

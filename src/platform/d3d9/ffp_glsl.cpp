@@ -44,6 +44,12 @@ std::string num(int i) { return std::to_string(i); }
 
 bool stageSamples(const FixedFunctionStage& s) { return s.texture != TextureKind::None; }
 
+// A vertex half feeds an application's pixel shader every stage's
+// coordinates; a whole program only those its stages sample with.
+bool outputsTexCoord(const FixedFunctionKey& k, int stage) {
+  return k.half == kFixedVertexHalf || stageSamples(k.stages[stage]);
+}
+
 // The fog factor of a distance `d` for a fog mode.
 std::string fogFactor(int mode, const std::string& d) {
   switch (mode) {
@@ -97,8 +103,8 @@ void lightingCode(const FixedFunctionKey& k, std::string& s) {
     }
     s += "  }\n";
   }
-  s += "  vDiffuse = clamp(vec4(me.rgb + ma.rgb * (globalAmbient.rgb + ambientSum) + md.rgb * diffuseSum, md.a), 0.0, 1.0);\n";
-  s += "  vSpecular = clamp(vec4(ms.rgb * specularSum, ms.a), 0.0, 1.0);\n";
+  s += "  qx_color0 = clamp(vec4(me.rgb + ma.rgb * (globalAmbient.rgb + ambientSum) + md.rgb * diffuseSum, md.a), 0.0, 1.0);\n";
+  s += "  qx_color1 = clamp(vec4(ms.rgb * specularSum, ms.a), 0.0, 1.0);\n";
 }
 
 // Vertex texture set `index` extended the way Direct3D feeds it to a texture
@@ -138,11 +144,13 @@ std::string fixedFunctionVertexGlsl(const FixedFunctionKey& k, bool nativeDepth)
   s += "layout(location = 6) in vec4 inColor1;\n";
   for (int i = 0; i < 8; ++i)
     if (k.texCoordSize[i]) s += "layout(location = " + num(7 + i) + ") in vec4 inTex" + num(i) + ";\n";
+  // The varyings follow shader_interface.h, so either half links with an
+  // application's shader. Flat shading only where both halves are ours.
   const char* interp = k.flatShade ? "flat out" : "out";
-  s += std::string(interp) + " vec4 vDiffuse;\n" + interp + " vec4 vSpecular;\n";
-  s += "out float vFog;\n";
+  s += std::string(interp) + " vec4 qx_color0;\n" + interp + " vec4 qx_color1;\n";
+  s += "out float qx_fog;\nout float qx_fog_depth;\n";
   for (int i = 0; i < k.stageCount; ++i)
-    if (stageSamples(k.stages[i])) s += "out vec4 vTex" + num(i) + ";\n";
+    if (outputsTexCoord(k, i)) s += "out vec4 qx_texcoord" + num(i) + ";\n";
   if (k.clipPlanes) s += "out float gl_ClipDistance[6];\n";
   s += "vec2 sphereMap(vec3 r) {\n  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));\n"
        "  return r.xy / max(m, 1e-20) + 0.5;\n}\n";
@@ -157,7 +165,7 @@ std::string fixedFunctionVertexGlsl(const FixedFunctionKey& k, bool nativeDepth)
     s += "  float z = (inPosition.z - depthMap.x) * depthMap.y;\n";
     s += nativeDepth ? "" : "  z = 2.0 * z - 1.0;\n";
     s += "  gl_Position = vec4(ndc, z, 1.0) * w;\n";
-    s += "  vDiffuse = c0;\n  vSpecular = c1;\n";
+    s += "  qx_color0 = c0;\n  qx_color1 = c1;\n";
     // User clip planes do not apply to screen-space vertices.
     if (k.clipPlanes)
       for (int i = 0; i < 6; ++i) s += "  gl_ClipDistance[" + num(i) + "] = 1.0;\n";
@@ -186,31 +194,31 @@ std::string fixedFunctionVertexGlsl(const FixedFunctionKey& k, bool nativeDepth)
     if (k.lighting)
       lightingCode(k, s);
     else
-      s += "  vDiffuse = c0;\n  vSpecular = c1;\n";
+      s += "  qx_color0 = c0;\n  qx_color1 = c1;\n";
     for (int i = 0; i < 6; ++i)
       if (k.clipPlanes & (1 << i))
         s += "  gl_ClipDistance[" + num(i) + "] = dot(eye, clipPlane[" + num(i) + "]);\n";
       else if (k.clipPlanes)
         s += "  gl_ClipDistance[" + num(i) + "] = 1.0;\n";
   }
-  // Fog: a per-pixel depth for table fog, else a per-vertex factor.
-  if (k.fogEnable && k.fogTableMode != D3DFOG_NONE) {
-    if (k.pretransformed)
-      s += "  vFog = depthMap.w > 0.5 ? w : inPosition.z;\n";
-    else
-      s += "  vFog = depthMap.w > 0.5 ? gl_Position.w : gl_Position.z / gl_Position.w;\n";
-  } else if (k.fogEnable && k.fogVertexMode != D3DFOG_NONE && !k.pretransformed) {
+  // Fog: a depth for table fog, computed per pixel; else a per-vertex
+  // factor (the specular alpha when vertex fog is off).
+  if (k.pretransformed)
+    s += "  qx_fog_depth = depthMap.w > 0.5 ? w : inPosition.z;\n";
+  else
+    s += "  qx_fog_depth = depthMap.w > 0.5 ? gl_Position.w : gl_Position.z / gl_Position.w;\n";
+  if (k.fogEnable && k.fogTableMode == D3DFOG_NONE && k.fogVertexMode != D3DFOG_NONE && !k.pretransformed) {
     std::string d = k.rangeFog ? "length(eye.xyz)" : "abs(eye.z)";
-    s += "  vFog = clamp(" + fogFactor(k.fogVertexMode, d) + ", 0.0, 1.0);\n";
+    s += "  qx_fog = clamp(" + fogFactor(k.fogVertexMode, d) + ", 0.0, 1.0);\n";
   } else {
-    s += "  vFog = c1.a;\n";
+    s += "  qx_fog = c1.a;\n";
   }
   for (int i = 0; i < k.stageCount; ++i) {
     const FixedFunctionStage& st = k.stages[i];
-    if (!stageSamples(st)) continue;
+    if (!outputsTexCoord(k, i)) continue;
     std::string coord = generatedTexCoord(k, st);
     if (st.transformCount) coord = "textureMatrix[" + num(i) + "] * " + coord;
-    s += "  vTex" + num(i) + " = " + coord + ";\n";
+    s += "  qx_texcoord" + num(i) + " = " + coord + ";\n";
   }
   if (!k.pretransformed) {
     // Images are stored top row first: flip y, and move by half a pixel so
@@ -297,7 +305,7 @@ std::string compare(int func, const std::string& a, const std::string& b) {
 }
 
 std::string sampleCall(const FixedFunctionStage& st, int i) {
-  std::string t = "vTex" + num(i);
+  std::string t = "qx_texcoord" + num(i);
   std::string coords;
   int n = st.transformCount;
   if (st.projected && n >= 2) {
@@ -315,18 +323,18 @@ std::string fixedFunctionFragmentGlsl(const FixedFunctionKey& k) {
   std::string s = "#version 330 core\n";
   s += fixedFunctionBlocksGlsl();
   const char* interp = k.flatShade ? "flat in" : "in";
-  s += std::string(interp) + " vec4 vDiffuse;\n" + interp + " vec4 vSpecular;\n";
-  s += "in float vFog;\n";
+  s += std::string(interp) + " vec4 qx_color0;\n" + interp + " vec4 qx_color1;\n";
+  s += "in float qx_fog;\nin float qx_fog_depth;\n";
   for (int i = 0; i < k.stageCount; ++i) {
     const FixedFunctionStage& st = k.stages[i];
     if (!stageSamples(st)) continue;
     const char* sampler = st.texture == TextureKind::Cube ? "samplerCube"
                           : st.texture == TextureKind::Volume ? "sampler3D"
                                                               : "sampler2D";
-    s += "in vec4 vTex" + num(i) + ";\nuniform " + sampler + " uStage" + num(i) + ";\n";
+    s += "in vec4 qx_texcoord" + num(i) + ";\nuniform " + sampler + " uStage" + num(i) + ";\n";
   }
   s += "out vec4 fragColor;\n";
-  s += "void main() {\n  vec4 diffuse = vDiffuse;\n  vec4 specular = vSpecular;\n";
+  s += "void main() {\n  vec4 diffuse = qx_color0;\n  vec4 specular = qx_color1;\n";
   s += "  vec4 current = diffuse;\n  vec4 temp = vec4(0.0);\n";
   for (int i = 0; i < k.stageCount; ++i) {
     const FixedFunctionStage& st = k.stages[i];
@@ -350,7 +358,7 @@ std::string fixedFunctionFragmentGlsl(const FixedFunctionKey& k) {
   }
   if (k.specular) s += "  current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n";
   if (k.fogEnable) {
-    std::string f = k.fogTableMode != D3DFOG_NONE ? fogFactor(k.fogTableMode, "vFog") : "vFog";
+    std::string f = k.fogTableMode != D3DFOG_NONE ? fogFactor(k.fogTableMode, "qx_fog_depth") : "qx_fog";
     s += "  float fog = clamp(" + f + ", 0.0, 1.0);\n";
     s += "  current.rgb = mix(fogColor.rgb, current.rgb, fog);\n";
   }

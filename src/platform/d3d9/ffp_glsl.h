@@ -2,6 +2,9 @@
 // GLSL 3.30 source of the fixed-function vertex and fragment programs for a
 // key. `nativeDepth` is false when the GL lacks clip control, so clip z is
 // remapped from Direct3D's [0, 1] to GL's [-1, 1] in the vertex shader.
+// For a half key (kFixedVertexHalf / kFixedPixelHalf) only that stage's
+// source is used; varyings are named as shader_interface.h describes, so
+// the half links with an application's shader for the other stage.
 
 #include <string>
 

@@ -13,9 +13,50 @@ int enabledLights(const DeviceState& state, const D3DLIGHT9* out[kMaxLights]) {
   return count;
 }
 
-FixedFunctionKey buildFixedFunctionKey(const DeviceState& state, const TextureKind textures[kMaxTextureStages]) {
+namespace {
+
+// Texture coordinates of every stage for a vertex half: with a pixel
+// shader, the colour operations no longer end the stage list.
+void keepVertexHalf(const DeviceState& state, FixedFunctionKey& key) {
+  for (int i = 0; i < kMaxTextureStages; ++i) {
+    const DWORD* tss = state.textureStageStates[i];
+    FixedFunctionStage& s = key.stages[i];
+    std::memset(&s, 0, sizeof s);
+    s.coordIndex = uint8_t(tss[D3DTSS_TEXCOORDINDEX] & 7);
+    s.coordGen = uint8_t(tss[D3DTSS_TEXCOORDINDEX] >> 16);
+    s.transformCount = key.pretransformed ? 0 : uint8_t(tss[D3DTSS_TEXTURETRANSFORMFLAGS] & 7);
+  }
+  key.stageCount = kMaxTextureStages;
+  key.alphaTest = key.alphaFunc = 0;
+  key.flatShade = 0;
+}
+
+// A pixel half reads no vertex state: the vertex shader replaces it.
+void keepPixelHalf(FixedFunctionKey& key) {
+  FixedFunctionKey pixel;
+  std::memset(&pixel, 0, sizeof pixel);
+  pixel.half = kFixedPixelHalf;
+  pixel.specular = key.specular;
+  pixel.fogEnable = key.fogEnable;
+  pixel.fogTableMode = key.fogTableMode;
+  pixel.stageCount = key.stageCount;
+  for (int i = 0; i < key.stageCount; ++i) {
+    pixel.stages[i] = key.stages[i];
+    pixel.stages[i].coordIndex = 0;
+    pixel.stages[i].coordGen = 0;
+  }
+  pixel.alphaTest = key.alphaTest;
+  pixel.alphaFunc = key.alphaFunc;
+  key = pixel;
+}
+
+}  // namespace
+
+FixedFunctionKey buildFixedFunctionKey(const DeviceState& state, const TextureKind textures[kMaxTextureStages],
+                                       FixedFunctionHalf half) {
   FixedFunctionKey key;
   std::memset(&key, 0, sizeof key);  // padding too: the key is compared as bytes
+  key.half = half;
   const DWORD* rs = state.renderStates;
 
   if (state.declaration) {
@@ -89,6 +130,8 @@ FixedFunctionKey buildFixedFunctionKey(const DeviceState& state, const TextureKi
   }
   key.alphaTest = rs[D3DRS_ALPHATESTENABLE] != 0;
   if (key.alphaTest) key.alphaFunc = uint8_t(rs[D3DRS_ALPHAFUNC]);
+  if (half == kFixedVertexHalf) keepVertexHalf(state, key);
+  if (half == kFixedPixelHalf) keepPixelHalf(key);
   return key;
 }
 

@@ -23,7 +23,13 @@ struct FixedFunctionStage {
   uint8_t projected;
 };
 
+// Which part of the pipeline a generated program covers: all of it, or
+// the half that goes with an application's pixel shader (vertex half) or
+// vertex shader (pixel half).
+enum FixedFunctionHalf : uint8_t { kFixedWhole = 0, kFixedVertexHalf = 1, kFixedPixelHalf = 2 };
+
 struct FixedFunctionKey {
+  uint8_t half;            // FixedFunctionHalf
   // vertex input
   uint8_t pretransformed;  // XYZRHW / POSITIONT
   uint8_t hasNormal, hasColor0, hasColor1;
@@ -49,8 +55,10 @@ struct FixedFunctionKey {
 // Builds the key for the current state and vertex declaration; `textures`
 // gives the kind of texture bound to each of the first eight samplers.
 // Lights enabled in the state are listed in index order, as
-// enabledLights() returns them.
-FixedFunctionKey buildFixedFunctionKey(const DeviceState& state, const TextureKind textures[kMaxTextureStages]);
+// enabledLights() returns them. A half's key holds only the state that
+// half reads (a vertex half covers the coordinates of all eight stages).
+FixedFunctionKey buildFixedFunctionKey(const DeviceState& state, const TextureKind textures[kMaxTextureStages],
+                                       FixedFunctionHalf half = kFixedWhole);
 
 // The enabled lights, at most kMaxLights, in index order.
 int enabledLights(const DeviceState& state, const D3DLIGHT9* out[kMaxLights]);

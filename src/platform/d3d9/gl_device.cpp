@@ -66,7 +66,7 @@ GLDevice::~GLDevice() {
 }
 
 void GLDevice::createGLObjects() {
-  programs_ = std::make_unique<ProgramCache>(context_->hasClipControl());
+  programs_ = std::make_shared<ProgramCache>(context_->hasClipControl());
   glGenFramebuffers(1, &drawFbo_);
   glGenFramebuffers(1, &readFbo_);
   glGenFramebuffers(1, &copyFbo_);
@@ -105,6 +105,7 @@ void GLDevice::onReset() {
   context_->makeCurrent();
   applyWindowMode();
   currentProgram_ = 0;
+  program_ = nullptr;
   enabledAttributes_ = ~0u;
 }
 

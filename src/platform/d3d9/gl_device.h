@@ -38,7 +38,8 @@ class GLDevice final : public DeviceBase {
   void onImageRead(DeviceObject& owner, ImageSet& images, UINT face, UINT level) override;
   void onBufferWritten(DeviceObject& owner, const BufferStorage& storage, UINT offset, UINT size) override;
 
-  size_t fixedFunctionProgramCount() const { return programs_ ? programs_->fixedFunctionCount() : 0; }
+  // Linked programs in the cache (for tests: a shader's programs go with it).
+  size_t programCount() const { return programs_ ? programs_->programCount() : 0; }
 
  protected:
   HRESULT doClear(const std::vector<RECT>& rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
@@ -49,6 +50,7 @@ class GLDevice final : public DeviceBase {
   HRESULT doReadImage(Surface9& surface) override;
   HRESULT doPresent() override;
   void onReset() override;
+  HRESULT prepareShader(DeviceObject& shader, const ShaderData& data) override;
 
  private:
   void createGLObjects();
@@ -63,21 +65,25 @@ class GLDevice final : public DeviceBase {
   void applyRaster();
   void applySamplers();
   void applyTextures();
+  // Program selection and uniforms (gl_program_apply.cpp).
   bool applyProgram();
   void applyConstants();
+  void applyShaderUniforms(GLProgram& p);
   void applyVertexInput(const DrawCall& draw);
 
   std::shared_ptr<GLContext> context_;
-  std::unique_ptr<ProgramCache> programs_;
+  std::shared_ptr<ProgramCache> programs_;  // shared with the shader objects' GPU parts
   GLuint drawFbo_ = 0, readFbo_ = 0, copyFbo_ = 0;
   GLuint vao_ = 0;
   GLuint userVertexBuffer_ = 0, userIndexBuffer_ = 0;
   UniformRing uniforms_;
   GLuint samplers_[16] = {};
   GLuint currentProgram_ = 0;
-  FixedProgram* fixedProgram_ = nullptr;  // the current generated program
-  uint64_t transformSerial_ = 1;          // bumped when the transforms change
-  bool usingShaderObjects_ = false;
+  GLProgram* program_ = nullptr;       // the current program
+  uint64_t programGeneration_ = 0;     // the cache's generation when program_ was found
+  uint64_t transformSerial_ = 1;       // bumped when the transforms change
+  uint64_t viewportSerial_ = 1;        // bumped when the viewport changes
+  uint64_t clipSerial_ = 1;            // bumped when the clip planes change
   uint32_t enabledAttributes_ = 0;
   TextureKind stageKinds_[kMaxTextureStages] = {};
   // What the current fixed-function program reads of the transform block.

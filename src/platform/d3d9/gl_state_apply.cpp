@@ -7,7 +7,6 @@
 #include "platform/d3d9/ffp_constants.h"
 #include "platform/d3d9/gl_device.h"
 #include "platform/d3d9/gl_objects.h"
-#include "platform/d3d9/shaders.h"
 #include "platform/d3d9/textures.h"
 
 namespace qxd3d9 {
@@ -116,6 +115,7 @@ void GLDevice::applyViewportAndScissor() {
     const D3DVIEWPORT9& v = state_.viewport;
     glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
     glDepthRange(v.MinZ, v.MaxZ);
+    ++viewportSerial_;
   }
   if (state_.dirty & kDirtyScissor) {
     if (state_.renderStates[D3DRS_SCISSORTESTENABLE]) {
@@ -303,96 +303,6 @@ void GLDevice::applyTextures() {
     if (slot < kMaxTextureStages) stageKinds_[slot] = kind;
   }
   state_.dirtyTextures &= ~0xffffu;
-}
-
-bool GLDevice::applyProgram() {
-  bool shaderObjects = state_.vertexShader && state_.pixelShader;
-  if (shaderObjects) {
-    if (!(state_.dirty & (kDirtyShaders | kDirtyShaderKey)) && currentProgram_) return true;
-    const ShaderProgram& p = programs_->shaders(state_.vertexShader, state_.vertexShader->glsl(),
-                                                state_.pixelShader, state_.pixelShader->glsl());
-    if (!p.program) return false;
-    if (p.program != currentProgram_) {
-      glUseProgram(p.program);
-      currentProgram_ = p.program;
-      state_.dirty |= kDirtyShaderConstants;
-    }
-    usingShaderObjects_ = true;
-    state_.dirty &= ~(kDirtyShaders | kDirtyShaderKey);
-    return true;
-  }
-  if ((state_.dirty & (kDirtyShaderKey | kDirtyShaders)) || usingShaderObjects_ || !currentProgram_) {
-    FixedFunctionKey key = buildFixedFunctionKey(state_, stageKinds_);
-    FixedProgram& program = programs_->fixedFunction(key);
-    if (!program.program) return false;
-    if (program.program != currentProgram_) {
-      glUseProgram(program.program);
-      currentProgram_ = program.program;
-      int matrices = key.pretransformed ? 1 : key.blendWeights + 1;
-      bool normals = key.hasNormal && !key.pretransformed;
-      if (matrices > worldMatrices_ || (normals && !needsNormals_)) state_.dirty |= kDirtyTransforms;
-      worldMatrices_ = matrices;
-      needsNormals_ = normals;
-    }
-    fixedProgram_ = &program;
-    usingShaderObjects_ = false;
-    state_.dirty &= ~(kDirtyShaderKey | kDirtyShaders);
-  }
-  return true;
-}
-
-void GLDevice::applyConstants() {
-  if (usingShaderObjects_) {
-    const ShaderProgram& p = programs_->shaders(state_.vertexShader, state_.vertexShader->glsl(),
-                                                state_.pixelShader, state_.pixelShader->glsl());
-    const D3DVIEWPORT9& vp = state_.viewport;
-    if (p.positionFixup >= 0) glUniform4f(p.positionFixup, 1.0f / float(vp.Width), 1.0f / float(vp.Height), 0, 0);
-    if (!(state_.dirty & kDirtyShaderConstants)) return;
-    if (p.vertexConstantsF >= 0)
-      glUniform4fv(p.vertexConstantsF, kMaxVertexShaderConstantsF, &state_.vertexConstantsF[0][0]);
-    if (p.pixelConstantsF >= 0)
-      glUniform4fv(p.pixelConstantsF, kMaxPixelShaderConstantsF, &state_.pixelConstantsF[0][0]);
-    if (p.vertexConstantsI >= 0) glUniform4iv(p.vertexConstantsI, kMaxShaderConstantsIB, &state_.vertexConstantsI[0][0]);
-    if (p.pixelConstantsI >= 0) glUniform4iv(p.pixelConstantsI, kMaxShaderConstantsIB, &state_.pixelConstantsI[0][0]);
-    if (p.vertexConstantsB >= 0) glUniform1iv(p.vertexConstantsB, kMaxShaderConstantsIB, state_.vertexConstantsB);
-    if (p.pixelConstantsB >= 0) glUniform1iv(p.pixelConstantsB, kMaxShaderConstantsIB, state_.pixelConstantsB);
-    state_.dirty &= ~kDirtyShaderConstants;
-    return;
-  }
-  if (state_.dirty & kDirtyTransforms) {
-    fillTransformBlock(state_, worldMatrices_, needsNormals_, &transformBlock_);
-    ++transformSerial_;
-    state_.dirty &= ~kDirtyTransforms;
-  }
-  // Each program keeps its own uniform values: send the transforms to the
-  // current one when it has not seen the latest.
-  FixedProgram& p = *fixedProgram_;
-  if (p.transformSerial != transformSerial_) {
-    const TransformBlock& t = transformBlock_;
-    if (p.worldView >= 0) glUniformMatrix4fv(p.worldView, worldMatrices_, GL_FALSE, t.worldView[0]);
-    if (p.normalMatrix >= 0 && needsNormals_)
-      glUniformMatrix4fv(p.normalMatrix, worldMatrices_, GL_FALSE, t.normalMatrix[0]);
-    if (p.projection >= 0) glUniformMatrix4fv(p.projection, 1, GL_FALSE, t.projection);
-    if (p.pixelFixup >= 0) glUniform4fv(p.pixelFixup, 1, t.pixelFixup);
-    if (p.viewportScale >= 0) glUniform4fv(p.viewportScale, 1, t.viewportScale);
-    if (p.depthMap >= 0) glUniform4fv(p.depthMap, 1, t.depthMap);
-    p.transformSerial = transformSerial_;
-  }
-  if (state_.dirty & kDirtyFixedConstants) {
-    fillFixedBlock(state_, &fixedBlock_);
-    uniforms_.push(kFixedBlockBinding, &fixedBlock_, sizeof fixedBlock_);
-    state_.dirty &= ~kDirtyFixedConstants;
-  }
-  if (state_.dirty & kDirtyClipPlanes) {
-    DWORD planes = state_.renderStates[D3DRS_CLIPPLANEENABLE];
-    for (int i = 0; i < kMaxClipPlanes; ++i) {
-      if (planes & (1u << i))
-        glEnable(GL_CLIP_DISTANCE0 + i);
-      else
-        glDisable(GL_CLIP_DISTANCE0 + i);
-    }
-    state_.dirty &= ~kDirtyClipPlanes;
-  }
 }
 
 }  // namespace qxd3d9

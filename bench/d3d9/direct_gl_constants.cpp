@@ -1,0 +1,105 @@
+#include "direct_gl_constants.h"
+
+#include "constant_scene.h"
+
+namespace bench {
+
+namespace {
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform vec4 offset;
+void main() {
+  gl_Position = vec4(position + offset.xyz, 1.0);
+  gl_Position.y = -gl_Position.y;
+})";
+
+const char* kFragment = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); })";
+
+GLuint compile(GLenum type, const char* text) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  return s;
+}
+
+}  // namespace
+
+bool DirectGLConstants::create() {
+  window_ = SDL_CreateWindow("direct", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window_) return false;
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) return false;
+  SDL_GL_MakeCurrent(window_, context_);
+  program_ = glCreateProgram();
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  glUseProgram(program_);
+  offsetLocation_ = glGetUniformLocation(program_, "offset");
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kSmallQuad, kSmallQuad, GL_STATIC_DRAW);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof kSmallQuad[0], nullptr);
+  glEnableVertexAttribArray(0);
+
+  glGenTextures(1, &color_);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kConstantTargetSize, kConstantTargetSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+               nullptr);
+  glGenTextures(1, &depth_);
+  glBindTexture(GL_TEXTURE_2D, depth_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kConstantTargetSize, kConstantTargetSize, 0, GL_DEPTH_STENCIL,
+               GL_UNSIGNED_INT_24_8, nullptr);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+  glViewport(0, 0, kConstantTargetSize, kConstantTargetSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // Direct3D culls counter-clockwise faces by default; the layer does too.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  return true;
+}
+
+DirectGLConstants::~DirectGLConstants() {
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &vao_);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteTextures(1, &color_);
+    glDeleteTextures(1, &depth_);
+    glDeleteFramebuffers(1, &fbo_);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void DirectGLConstants::draw() {
+  SDL_GL_MakeCurrent(window_, context_);
+  glClearColor(0, 0, 0.25f, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (int i = 0; i < kConstantDraws; ++i) {
+    float offset[4];
+    quadOffset(i, offset);
+    glUniform4fv(offsetLocation_, 1, offset);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  frame_.resize(size_t(kConstantTargetSize) * kConstantTargetSize * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kConstantTargetSize, kConstantTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, frame_.data());
+}
+
+}  // namespace bench
