@@ -5,10 +5,18 @@
 #include "app/directx_error_text.h"
 #include "app/fatal_error.h"
 #include "app/presentation_parameters.h"
+#include "log/log_sink.h"
+#include "platform/d3d9/messages.h"
 #include "script/script_device.h"
+
+void routeGraphicsMessagesToLog()
+{
+    qxd3d9::setMessageHandler(logToSink);
+}
 
 IDirect3DDevice9* createDeviceOrDie(IDirect3D9*& direct3D, const SetupSettings& settings, HWND window)
 {
+    routeGraphicsMessagesToLog();
     direct3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (direct3D == nullptr)
         fatalError("Failed to init Direct3D 9 device");
