@@ -3,6 +3,7 @@
 // vertices with adjacency, tangents along increasing u and v, and wrapping.
 
 #include "platform/d3d9/recording_device.h"
+#include "support/recording_device.h"
 #include "platform/d3dx9/mesh/d3dx9mesh.h"
 
 #include <gtest/gtest.h>
@@ -32,12 +33,7 @@ class ComputeNormalsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        device = qxd3d9::RecordingDevice::create(pp);
+        device = qxtest::recordingDevice(16, 16);
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 // refusal of meshes whose indices point nowhere.
 
 #include "platform/d3d9/recording_device.h"
+#include "support/recording_device.h"
 #include "platform/d3dx9/mesh/d3dx9mesh.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ class LoadMeshTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        device = qxd3d9::RecordingDevice::create(pp);
+        device = qxtest::recordingDevice(16, 16);
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override

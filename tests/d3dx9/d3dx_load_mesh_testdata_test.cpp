@@ -3,6 +3,7 @@
 // materials.
 
 #include "platform/d3d9/recording_device.h"
+#include "support/recording_device.h"
 #include "platform/d3dx9/mesh/d3dx9mesh.h"
 
 #include <assimp/Importer.hpp>
@@ -77,12 +78,7 @@ protected:
         if (!fs::is_directory(testdataFolder())) {
             GTEST_SKIP() << "third-party test files not found at " << testdataFolder() << " (see DESIGN.md)";
         }
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 16;
-        pp.BackBufferHeight = 16;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        device = qxd3d9::RecordingDevice::create(pp);
+        device = qxtest::recordingDevice(16, 16);
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 // other layouts, adjacency, and reference counting.
 
 #include "platform/d3d9/recording_device.h"
+#include "support/recording_device.h"
 #include "platform/d3dx9/mesh/d3dx9mesh.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,7 @@ class D3DXMeshTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        D3DPRESENT_PARAMETERS pp{};
-        pp.BackBufferWidth = 64;
-        pp.BackBufferHeight = 32;
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-        pp.Windowed = TRUE;
-        device = qxd3d9::RecordingDevice::create(pp);
+        device = qxtest::recordingDevice(64, 32);
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override

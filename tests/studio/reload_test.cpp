@@ -21,6 +21,16 @@ bool mentions(const std::vector<std::string>& lines, const std::string& fragment
                        [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }
 
+// The call_order demo loaded, initialised and played to `seconds`, its log
+// taken.
+void playTo(StudioFixture& studio, float seconds)
+{
+    ASSERT_TRUE(studio.load());
+    prepare(studio.timeline);
+    studio.frame(seconds);
+    studio.takeLog();
+}
+
 const char* const loudLogger = "extern string label = unnamed;\n"
                                "void init() { logPrint(label + \" init2\"); }\n"
                                "void begin() { logPrint(label + \" begin2\"); }\n"
@@ -29,10 +39,7 @@ const char* const loudLogger = "extern string label = unnamed;\n"
 TEST(LiveReload, AChangedScripletRunsItsNewModuleFromTheNextFrame)
 {
     StudioFixture studio("call_order");
-    ASSERT_TRUE(studio.load());
-    prepare(studio.timeline);
-    studio.frame(1.0f);
-    studio.takeLog();
+    playTo(studio, 1.0f);
 
     DemoReloader reloader(studio.timeline, "main.demo");
     studio.write("logger.as", loudLogger);
@@ -49,10 +56,7 @@ TEST(LiveReload, AChangedScripletRunsItsNewModuleFromTheNextFrame)
 TEST(LiveReload, ASourceThatDoesNotBuildKeepsTheOldModuleAndSaysWhy)
 {
     StudioFixture studio("call_order");
-    ASSERT_TRUE(studio.load());
-    prepare(studio.timeline);
-    studio.frame(1.0f);
-    studio.takeLog();
+    playTo(studio, 1.0f);
 
     DemoReloader reloader(studio.timeline, "main.demo");
     studio.write("logger.as", "void render(float t) { this is not a script }\n");
@@ -70,10 +74,7 @@ TEST(LiveReload, ASourceThatDoesNotBuildKeepsTheOldModuleAndSaysWhy)
 TEST(LiveReload, AChangedDescriptionMovesTheWindowsAndKeepsTheTime)
 {
     StudioFixture studio("call_order");
-    ASSERT_TRUE(studio.load());
-    prepare(studio.timeline);
-    studio.frame(6.0f);
-    studio.takeLog();
+    playTo(studio, 6.0f);
 
     DemoReloader reloader(studio.timeline, "main.demo");
     // Scene a now starts at 7 s instead of 0.

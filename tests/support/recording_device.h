@@ -1,0 +1,19 @@
+#pragma once
+// A recording device with a windowed X8R8G8B8 back buffer of the given size,
+// for tests that need a device but no GL.
+
+#include "platform/d3d9/recording_device.h"
+
+namespace qxtest {
+
+inline qxd3d9::RecordingDevice* recordingDevice(UINT width, UINT height)
+{
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.Windowed = TRUE;
+    return qxd3d9::RecordingDevice::create(pp);
+}
+
+}  // namespace qxtest
