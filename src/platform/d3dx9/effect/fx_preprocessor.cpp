@@ -54,10 +54,21 @@ bool splitLogicalLines(std::string_view s, std::vector<LogicalLine>* out, FxErro
                 error->message = "unterminated comment";
                 return false;
             }
-            for (size_t k = i; k < close; ++k) {
-                if (s[k] == '\n') { ++line; ++cur.lines; }
-            }
+            int newlines = 0;
+            for (size_t k = i; k < close; ++k) newlines += s[k] == '\n' ? 1 : 0;
+            line += newlines;
             i = close + 2;
+            size_t start = cur.text.find_first_not_of(" \t");
+            bool directive = start != std::string::npos && cur.text[start] == '#';
+            if (newlines > 0 && !directive) {
+                // Code after the comment stays on the line where it closes.
+                cur.lines += newlines - 1;
+                out->push_back(std::move(cur));
+                cur = LogicalLine();
+                cur.firstLine = line;
+            } else {
+                cur.lines += newlines;  // a directive continues past the comment
+            }
             cur.text += ' ';
             continue;
         }
@@ -105,9 +116,11 @@ public:
         }
         std::vector<LogicalLine> lines;
         if (!splitLogicalLines(source, &lines, &error_)) return failed();
-        for (const LogicalLine& l : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const LogicalLine& l = lines[i];
             if (!processLine(l)) return failed();
-            out_.append(static_cast<size_t>(l.lines), '\n');
+            // The last line has no newline of its own.
+            out_.append(static_cast<size_t>(l.lines - (i + 1 == lines.size() ? 1 : 0)), '\n');
             if (out_.size() > limits_.maxOutputBytes) {
                 fail(l.firstLine, "preprocessed effect larger than " + std::to_string(limits_.maxOutputBytes) + " bytes");
                 return failed();
