@@ -53,5 +53,8 @@ endif()
 # nor the default resource limits.
 find_package(glslang CONFIG REQUIRED)
 add_library(qx_glslang_spirv INTERFACE)
-target_link_libraries(qx_glslang_spirv INTERFACE glslang::glslang glslang::SPIRV glslang::HLSL Threads::Threads)
+target_link_libraries(qx_glslang_spirv INTERFACE glslang::glslang glslang::SPIRV glslang::HLSL
+  glslang::glslang-default-resource-limits Threads::Threads)
+# The library is built with its HLSL front end; its headers hide that API without this.
+target_compile_definitions(qx_glslang_spirv INTERFACE ENABLE_HLSL)
 add_library(qx::glslang_spirv ALIAS qx_glslang_spirv)

@@ -1,0 +1,107 @@
+#include "platform/d3dx9/effect/fx_shader_compiler.h"
+
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+
+#include <mutex>
+
+#include "platform/d3dx9/effect/fx_hlsl_unit.h"
+#include "platform/d3dx9/effect/fx_spirv_to_glsl.h"
+#include "platform/d3dx9/effect/fx_states.h"
+
+namespace qxfx {
+
+namespace {
+
+void initializeGlslang()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+// glslang's log without its trailing blank lines.
+std::string trimmed(const char* log)
+{
+    std::string s = log ? log : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+bool hlslToSpirv(const std::string& hlsl, FxShaderStage stage, std::vector<uint32_t>* spirv, std::string* error)
+{
+    initializeGlslang();
+    EShLanguage language = stage == FxShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+    glslang::TShader shader(language);
+    const char* text = hlsl.c_str();
+    const char* name = "effect";
+    shader.setStringsWithLengthsAndNames(&text, nullptr, &name, 1);
+    shader.setEntryPoint("qx_main");
+    shader.setSourceEntryPoint("qx_main");
+    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setHlslIoMapping(true);
+    shader.setAutoMapLocations(true);
+    auto messages = static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible |
+                                             EShMsgHlslLegalization);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        *error = trimmed(shader.getInfoLog());
+        return false;
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages) || !program.mapIO()) {
+        *error = trimmed(program.getInfoLog());
+        return false;
+    }
+    glslang::SpvOptions options;
+    options.disableOptimizer = false;  // legalises HLSL (opaque values passed to functions)
+    options.validate = false;
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(language), *spirv, &logger, &options);
+    std::string messagesText = logger.getAllMessages();
+    if (spirv->empty()) {
+        *error = "SPIR-V generation failed: " + messagesText;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FxShaderResult compileEffectShader(const FxEffect& effect, const FxCompileCall& call)
+{
+    FxShaderResult r;
+    r.error.line = call.line;
+    FxCompiledShader& s = r.shader;
+    s.stage = isVertexProfile(call.profile) ? FxShaderStage::Vertex : FxShaderStage::Pixel;
+    if (!isVertexProfile(call.profile) && !isPixelProfile(call.profile)) {
+        r.error.message = "unknown shader profile '" + call.profile + "'";
+        return r;
+    }
+    s.profile = call.profile;
+    s.entry = call.entry;
+    s.arguments = call.arguments;
+    FxHlslUnit unit;
+    if (!buildHlslUnit(effect, call, s.stage, &unit, &r.error)) {
+        r.error.message = call.profile + " " + call.entry + ": " + r.error.message;
+        return r;
+    }
+    s.hlsl = std::move(unit.text);
+    s.uniforms = std::move(unit.uniforms);
+    s.samplers = std::move(unit.samplers);
+    s.inputs = std::move(unit.inputs);
+    s.outputs = std::move(unit.outputs);
+    std::vector<uint32_t> spirv;
+    std::string message;
+    if (!hlslToSpirv(s.hlsl, s.stage, &spirv, &message) || !spirvToGlsl(spirv, &s, &message)) {
+        r.error.message = call.profile + " " + call.entry + ": " + message;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+}  // namespace qxfx
