@@ -139,8 +139,8 @@ const char* samplerTypeName(FxBaseType t)
 
 class UnitBuilder {
 public:
-    UnitBuilder(const FxEffect& e, const FxCompileCall& c, FxShaderStage s, FxHlslUnit* u, FxError* err)
-        : effect_(e), call_(c), stage_(s), unit_(u), error_(err) {}
+    UnitBuilder(const FxEffect& e, const FxCompileCall& c, FxShaderStage s, FxHlslUnit* u, FxError* err, const std::set<std::string>* only)
+        : effect_(e), call_(c), stage_(s), unit_(u), error_(err), only_(only) {}
 
     bool run()
     {
@@ -148,6 +148,11 @@ public:
         entry_ = effect_.findFunction(call_.entry);
         if (!entry_) return fail("no function named '" + call_.entry + "'");
         used_ = reachableNames(effect_, call_.entry, call_.arguments);
+        if (only_) {
+            for (const FxParameter& p : effect_.parameters) {
+                if (!only_->count(p.name)) used_.erase(p.name);
+            }
+        }
         tokens_ = lexEffect(effect_.source).tokens;
         if (!assignRegisters() || !assignSamplers()) return false;
         std::string& out = unit_->text;
@@ -176,6 +181,7 @@ private:
     FxShaderStage stage_;
     FxHlslUnit* unit_;
     FxError* error_;
+    const std::set<std::string>* only_;
     const FxFunction* entry_ = nullptr;
     std::set<std::string> used_;
     std::vector<FxToken> tokens_;
@@ -428,10 +434,11 @@ private:
 
 }  // namespace
 
-bool buildHlslUnit(const FxEffect& effect, const FxCompileCall& call, FxShaderStage stage, FxHlslUnit* unit, FxError* error)
+bool buildHlslUnit(const FxEffect& effect, const FxCompileCall& call, FxShaderStage stage, FxHlslUnit* unit, FxError* error,
+                   const std::set<std::string>* onlyThese)
 {
     *unit = FxHlslUnit();
-    return UnitBuilder(effect, call, stage, unit, error).run();
+    return UnitBuilder(effect, call, stage, unit, error, onlyThese).run();
 }
 
 }  // namespace qxfx

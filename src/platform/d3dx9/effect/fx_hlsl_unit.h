@@ -8,6 +8,7 @@
 // semantics into what glslang's HLSL front end expects (SV_Position,
 // SV_Target n, SV_IsFrontFace; vec4 varyings named by semantic).
 
+#include <set>
 #include <string>
 
 #include "platform/d3dx9/effect/fx_compiled_shader.h"
@@ -28,7 +29,10 @@ struct FxHlslUnit {
     std::vector<FxInterfaceVariable> outputs;
 };
 
-bool buildHlslUnit(const FxEffect& effect, const FxCompileCall& call, FxShaderStage stage, FxHlslUnit* unit, FxError* error);
+// `onlyThese`, when given, further limits the parameters that get registers
+// or units (to those a first compile found live after dead code removal).
+bool buildHlslUnit(const FxEffect& effect, const FxCompileCall& call, FxShaderStage stage, FxHlslUnit* unit, FxError* error,
+                   const std::set<std::string>* onlyThese = nullptr);
 
 // Constant registers a value of this type takes (arrays included).
 int constantRegisterCount(const FxEffect& effect, const FxType& type);

@@ -84,22 +84,37 @@ FxShaderResult compileEffectShader(const FxEffect& effect, const FxCompileCall& 
     s.profile = call.profile;
     s.entry = call.entry;
     s.arguments = call.arguments;
-    FxHlslUnit unit;
-    if (!buildHlslUnit(effect, call, s.stage, &unit, &r.error)) {
-        r.error.message = call.profile + " " + call.entry + ": " + r.error.message;
+    auto fail = [&](const std::string& message) {
+        r.error.message = call.profile + " " + call.entry + ": " + message;
         return r;
+    };
+    FxHlslUnit unit;
+    std::vector<uint32_t> spirv;
+    std::string message;
+    if (!buildHlslUnit(effect, call, s.stage, &unit, &r.error)) return fail(r.error.message);
+    if (!hlslToSpirv(unit.text, s.stage, &spirv, &message)) return fail(message);
+    // Registers and units go to what survives dead code removal (uniform
+    // arguments often switch code off): compile again when less is live.
+    std::set<std::string> liveUniforms, liveSamplers;
+    if (!activeResources(spirv, &liveUniforms, &liveSamplers, &message)) return fail(message);
+    std::set<std::string> live;
+    for (const FxUniformBinding& b : unit.uniforms) {
+        if (liveUniforms.count(b.name) || liveUniforms.count("qx_f_" + b.name)) live.insert(b.name);
+    }
+    for (const FxSamplerBinding& b : unit.samplers) {
+        if (liveSamplers.count(b.name)) live.insert(b.name);
+    }
+    if (live.size() < unit.uniforms.size() + unit.samplers.size()) {
+        spirv.clear();
+        if (!buildHlslUnit(effect, call, s.stage, &unit, &r.error, &live)) return fail(r.error.message);
+        if (!hlslToSpirv(unit.text, s.stage, &spirv, &message)) return fail(message);
     }
     s.hlsl = std::move(unit.text);
     s.uniforms = std::move(unit.uniforms);
     s.samplers = std::move(unit.samplers);
     s.inputs = std::move(unit.inputs);
     s.outputs = std::move(unit.outputs);
-    std::vector<uint32_t> spirv;
-    std::string message;
-    if (!hlslToSpirv(s.hlsl, s.stage, &spirv, &message) || !spirvToGlsl(spirv, &s, &message)) {
-        r.error.message = call.profile + " " + call.entry + ": " + message;
-        return r;
-    }
+    if (!spirvToGlsl(spirv, &s, &message)) return fail(message);
     r.ok = true;
     return r;
 }

@@ -24,30 +24,59 @@ const spvc_reflected_resource* resources(spvc_resources res, spvc_resource_type 
     return list;
 }
 
+// A compiler for the SPIR-V, limited to the entry point's active variables.
+bool makeCompiler(Context& ctx, const std::vector<uint32_t>& spirv, spvc_compiler* compiler, spvc_resources* res, std::string* error)
+{
+    if (spvc_context_create(&ctx.handle) != SPVC_SUCCESS) { *error = "SPIRV-Cross: no context"; return false; }
+    spvc_context_set_error_callback(ctx.handle, onError, &ctx);
+    spvc_parsed_ir ir = nullptr;
+    spvc_set active = nullptr;
+    if (spvc_context_parse_spirv(ctx.handle, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
+        spvc_context_create_compiler(ctx.handle, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, compiler) != SPVC_SUCCESS ||
+        spvc_compiler_get_active_interface_variables(*compiler, &active) != SPVC_SUCCESS ||
+        spvc_compiler_set_enabled_interface_variables(*compiler, active) != SPVC_SUCCESS ||
+        spvc_compiler_create_shader_resources_for_active_variables(*compiler, res, active) != SPVC_SUCCESS) {
+        *error = "SPIRV-Cross: " + ctx.lastError;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool activeResources(const std::vector<uint32_t>& spirv, std::set<std::string>* uniforms, std::set<std::string>* samplers,
+                     std::string* error)
+{
+    Context ctx;
+    spvc_compiler compiler = nullptr;
+    spvc_resources res = nullptr;
+    if (!makeCompiler(ctx, spirv, &compiler, &res, error)) return false;
+    size_t n = 0;
+    const spvc_reflected_resource* ubos = resources(res, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &n);
+    for (size_t i = 0; i < n; ++i) {
+        const spvc_buffer_range* ranges = nullptr;
+        size_t count = 0;
+        if (spvc_compiler_get_active_buffer_ranges(compiler, ubos[i].id, &ranges, &count) != SPVC_SUCCESS) {
+            *error = "SPIRV-Cross: " + ctx.lastError;
+            return false;
+        }
+        for (size_t r = 0; r < count; ++r) uniforms->insert(spvc_compiler_get_member_name(compiler, ubos[i].base_type_id, ranges[r].index));
+    }
+    const spvc_reflected_resource* images = resources(res, SPVC_RESOURCE_TYPE_SAMPLED_IMAGE, &n);
+    for (size_t i = 0; i < n; ++i) samplers->insert(images[i].name);
+    return true;
+}
 
 bool spirvToGlsl(const std::vector<uint32_t>& spirv, FxCompiledShader* shader, std::string* error)
 {
     Context ctx;
-    if (spvc_context_create(&ctx.handle) != SPVC_SUCCESS) { *error = "SPIRV-Cross: no context"; return false; }
-    spvc_context_set_error_callback(ctx.handle, onError, &ctx);
+    spvc_compiler compiler = nullptr;
+    spvc_resources res = nullptr;
+    if (!makeCompiler(ctx, spirv, &compiler, &res, error)) return false;
     auto failed = [&](const char* step) {
         *error = std::string("SPIRV-Cross ") + step + ": " + ctx.lastError;
         return false;
     };
-    spvc_parsed_ir ir = nullptr;
-    if (spvc_context_parse_spirv(ctx.handle, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS) return failed("parse");
-    spvc_compiler compiler = nullptr;
-    if (spvc_context_create_compiler(ctx.handle, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) != SPVC_SUCCESS) {
-        return failed("compiler");
-    }
-    // Only what the entry point uses (unused samplers would share names).
-    spvc_set active = nullptr;
-    if (spvc_compiler_get_active_interface_variables(compiler, &active) != SPVC_SUCCESS) return failed("interface");
-    spvc_compiler_set_enabled_interface_variables(compiler, active);
-    spvc_resources res = nullptr;
-    if (spvc_compiler_create_shader_resources_for_active_variables(compiler, &res, active) != SPVC_SUCCESS) return failed("resources");
-
     bool vertex = shader->stage == FxShaderStage::Vertex;
     size_t n = 0;
     const spvc_reflected_resource* ubos = resources(res, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, &n);
