@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/d3dx9/effect/fx_parser.h"
+#include "platform/d3dx9/effect/fx_shader_compiler.h"
 
 using namespace qxfx;
 
@@ -96,6 +97,53 @@ TEST(FxSampleFiles, DetailsOfTwoFiles)
         }
     }
     EXPECT_TRUE(found);
+}
+
+}  // namespace
+
+namespace {
+
+// Every compile expression of every sample file (pass states and shader
+// arrays) builds GLSL in the layer's conventions.
+TEST(FxSampleFiles, EveryShaderCompiles)
+{
+    if (!std::filesystem::is_directory(sampleFolder())) GTEST_SKIP() << "shared test data not found at " << sampleFolder();
+    size_t shaders = 0;
+    for (const Expected& x : kFiles) {
+        FxParseResult r = parseEffectSource(readFile(sampleFolder() / x.file));
+        ASSERT_TRUE(r.ok) << x.file << ": " << r.error.format();
+        std::vector<FxCompileCall> calls;
+        for (const FxTechnique& t : r.effect.techniques) {
+            for (const FxPass& p : t.passes) {
+                for (const FxStateAssignment& s : p.states) {
+                    if (s.kind == FxStateAssignment::Kind::Compile) calls.push_back(s.compile);
+                }
+            }
+        }
+        for (const FxParameter& p : r.effect.parameters) {
+            for (const FxCompileCall& c : p.shaders) calls.push_back(c);
+        }
+        for (const FxCompileCall& c : calls) {
+            FxShaderResult s = compileEffectShader(r.effect, c);
+            EXPECT_TRUE(s.ok) << x.file << " " << c.profile << " " << c.entry << ": " << s.error.format();
+            if (!s.ok) continue;
+            ++shaders;
+            EXPECT_EQ(s.shader.glsl.rfind("#version 330", 0), 0u) << x.file << " " << c.entry;
+            bool vertex = s.shader.stage == FxShaderStage::Vertex;
+            if (vertex) {
+                EXPECT_NE(s.shader.glsl.find("gl_Position ="), std::string::npos) << x.file << " " << c.entry;
+            }
+            if (!s.shader.uniforms.empty()) {
+                EXPECT_NE(s.shader.glsl.find(vertex ? "uniform vec4 qx_vs_c[256];" : "uniform vec4 qx_ps_c[224];"), std::string::npos)
+                    << x.file << " " << c.entry << "\n" << s.shader.glsl;
+            }
+            for (const FxSamplerBinding& b : s.shader.samplers) {
+                EXPECT_NE(s.shader.glsl.find(" qx_s" + std::to_string(b.unit) + ";"), std::string::npos) << x.file << " " << b.name;
+            }
+        }
+    }
+    // 107 compile expressions in the 22 files, counted by hand.
+    EXPECT_EQ(shaders, 107u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/shader_blob.h"
+#include "platform/d3dx9/effect/fx_hlsl_rewrite.h"
 #include "platform/d3dx9/effect/fx_parser.h"
 #include "platform/d3dx9/effect/fx_semantics.h"
 #include "platform/d3dx9/effect/fx_shader_compiler.h"
@@ -242,6 +243,26 @@ TEST(FxShaderCompiler, CompilerMessagesKeepTheEffectsLineNumbers)
     FxShaderResult s = compileEffectShader(r.effect, r.effect.techniques[0].passes[0].states[0].compile);
     ASSERT_FALSE(s.ok);
     EXPECT_NE(s.error.message.find("effect:6:"), std::string::npos) << s.error.message;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FxHlslRewrite, VectorToArrayCastsInInitialisers)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"float w[4] = (float[4])i.Weights;", "float w[4] = { (i.Weights)[0], (i.Weights)[1], (i.Weights)[2], (i.Weights)[3] };"},
+        {"int a[2] = (int[2])v[k + 1].xy;", "int a[2] = { (v[k + 1].xy)[0], (v[k + 1].xy)[1] };"},
+        {"float x = (float)v;", "float x = (float)v;"},              // not an array cast
+        {"f((float[2])v);", "f((float[2])v);"},                      // not an initialiser
+        {"float w[2] = (float[2])(a + b);", "float w[2] = (float[2])(a + b);"},  // not a plain operand
+    };
+    for (const Case& c : cases) EXPECT_EQ(rewriteArrayCasts(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/d3dx9/effect/fx_hlsl_rewrite.h"
 #include "platform/d3dx9/effect/fx_lexer.h"
 #include "platform/d3dx9/effect/fx_semantics.h"
 #include "platform/d3dx9/effect/fx_usage.h"
@@ -161,6 +162,11 @@ public:
             case FxDeclaration::Kind::Technique: break;
             case FxDeclaration::Kind::Parameter:
                 for (int i = 0; i < d.count; ++i) declareParameter(static_cast<size_t>(d.index + i));
+                break;
+            case FxDeclaration::Kind::Function:
+                out += "#line " + std::to_string(d.line) + "\n";
+                out += rewriteArrayCasts(std::string_view(effect_.source).substr(d.begin, d.end - d.begin));
+                out += "\n";
                 break;
             default:
                 out += "#line " + std::to_string(d.line) + "\n";

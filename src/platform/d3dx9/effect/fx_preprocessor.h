@@ -22,7 +22,7 @@ struct FxMacro {
 
 struct FxPreprocessLimits {
     size_t maxOutputBytes = 16u << 20;
-    size_t maxExpandedTokens = 1u << 20;  // over the whole run
+    size_t maxExpandedTokens = 1u << 18;  // over the whole run
     int maxExpansionDepth = 200;
     int maxConditionalDepth = 200;
 };
