@@ -85,3 +85,83 @@ TEST_F(GLDeviceTest, CompiledEffectPassDrawsWithItsConstantTable)
 }
 
 }  // namespace
+
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// Compiles GLSL in the device's context; the log when it fails.
+GLuint compileGlsl(GLenum kind, const std::string& source, std::string* log)
+{
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buffer[4096] = {};
+        glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+        *log = buffer;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Every pass of the sample effects: its vertex and pixel GLSL compile on a
+// real driver and link into one program (varyings match by name and type).
+TEST_F(GLDeviceTest, EveryPassOfTheSampleEffectsLinks)
+{
+    std::filesystem::path folder = std::filesystem::path(QX_SHARED_TESTDATA) / "fx";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "shared test data not found at " << folder;
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".fx") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        FxParseResult parsed = parseEffectSource(text.str());
+        ASSERT_TRUE(parsed.ok) << entry.path() << ": " << parsed.error.format();
+        for (const FxTechnique& t : parsed.effect.techniques) {
+            for (const FxPass& p : t.passes) {
+                std::vector<GLuint> shaders;
+                for (const FxStateAssignment& s : p.states) {
+                    if (s.kind != FxStateAssignment::Kind::Compile) continue;
+                    FxShaderResult r = compileEffectShader(parsed.effect, s.compile);
+                    ASSERT_TRUE(r.ok) << r.error.format();
+                    std::string log;
+                    GLenum kind = r.shader.stage == FxShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
+                    GLuint shader = compileGlsl(kind, r.shader.glsl, &log);
+                    EXPECT_NE(shader, 0u) << entry.path().filename() << " " << t.name << " " << s.compile.entry << ":\n"
+                                          << log << "\n" << r.shader.glsl;
+                    if (shader) shaders.push_back(shader);
+                }
+                if (shaders.size() != 2) {
+                    for (GLuint s : shaders) glDeleteShader(s);
+                    continue;
+                }
+                GLuint program = glCreateProgram();
+                for (GLuint s : shaders) glAttachShader(program, s);
+                glLinkProgram(program);
+                GLint ok = GL_FALSE;
+                glGetProgramiv(program, GL_LINK_STATUS, &ok);
+                char log[4096] = {};
+                if (!ok) glGetProgramInfoLog(program, sizeof log, nullptr, log);
+                EXPECT_TRUE(ok) << entry.path().filename() << " " << t.name << ": " << log;
+                programs += ok ? 1 : 0;
+                glDeleteProgram(program);
+                for (GLuint s : shaders) glDeleteShader(s);
+            }
+        }
+    }
+    // Passes with both a vertex and a pixel shader in the 22 files (of 65;
+    // the others pair one shader with the fixed-function pipeline).
+    EXPECT_EQ(programs, 40);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/d3d9/d3d9types.h"
 #include "platform/d3d9/shader_blob.h"
+#include "platform/d3dx9/effect/fx_glsl_fixups.h"
 #include "platform/d3dx9/effect/fx_hlsl_rewrite.h"
 #include "platform/d3dx9/effect/fx_parser.h"
 #include "platform/d3dx9/effect/fx_semantics.h"
@@ -263,6 +264,27 @@ TEST(FxHlslRewrite, VectorToArrayCastsInInitialisers)
         {"float w[2] = (float[2])(a + b);", "float w[2] = (float[2])(a + b);"},  // not a plain operand
     };
     for (const Case& c : cases) EXPECT_EQ(rewriteArrayCasts(c.in), c.out) << c.in;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FxGlslFixups, UnsignedIndicesOfTheConstantArrayBecomeInt)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"x = c[_245 * 1 + 16].w;", "x = c[int(_245) * 1 + 16].w;"},
+        {"x = c[uint(a.x) * 3 + 136];", "x = c[int(uint(a.x)) * 3 + 136];"},
+        {"x = c[_334[_554] * 3];", "x = c[int(_334[_554]) * 3];"},
+        {"x = c[4] + c[int(i) * 1 + 2];", "x = c[4] + c[int(i) * 1 + 2];"},  // constant or already int
+        {"x = c[c[i * 1 + 2].x * 1 + 0];", "x = c[int(c[int(i) * 1 + 2].x) * 1 + 0];"},
+        {"x = d[i * 1 + 2];", "x = d[i * 1 + 2];"},  // another array
+    };
+    for (const Case& c : cases) EXPECT_EQ(castFlattenedIndices(c.in, "c"), c.out) << c.in;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/d3dx9/effect/fx_glsl_fixups.h"
+
 namespace qxfx {
 
 namespace {
@@ -118,7 +120,7 @@ bool spirvToGlsl(const std::vector<uint32_t>& spirv, FxCompiledShader* shader, s
     spvc_compiler_install_compiler_options(compiler, options);
     const char* glsl = nullptr;
     if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS) return failed("compile");
-    shader->glsl = glsl;
+    shader->glsl = castFlattenedIndices(glsl, vertex ? "qx_vs_c" : "qx_ps_c");
     return true;
 }
 
