@@ -259,3 +259,22 @@ TEST(FxParser, RejectsHostileInputWithAMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// Many declarations and states parse in time linear in their number (a
+// quadratic lookup would take minutes here).
+TEST(FxParser, ManyDeclarationsStayFast)
+{
+    std::string source;
+    for (int i = 0; i < 20000; ++i) source += "float p" + std::to_string(i) + ";\n";
+    source += "technique T { pass P {";
+    for (int i = 0; i < 20000; ++i) source += " TextureFactor = p" + std::to_string(i) + ";";
+    source += " } }";
+    FxParseResult r = parseEffectSource(source);
+    ASSERT_TRUE(r.ok) << r.error.format();
+    EXPECT_EQ(r.effect.parameters.size(), 20000u);
+    EXPECT_EQ(r.effect.techniques[0].passes[0].states.back().parameter, "p19999");
+}
+
+}  // namespace

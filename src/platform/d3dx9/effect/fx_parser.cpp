@@ -1,6 +1,7 @@
 #include "platform/d3dx9/effect/fx_parser.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/d3dx9/effect/fx_constant.h"
 #include "platform/d3dx9/effect/fx_lexer.h"
@@ -45,6 +46,9 @@ private:
     size_t pos_ = 0;
     FxError error_;
     FxConstants constants_;
+    // Name lookups during the parse (the model's own are linear).
+    std::unordered_set<std::string> parameterNames_;
+    std::unordered_set<std::string> functionsWithBody_;
 
     bool ok() const { return error_.message.empty(); }
     const FxToken& cur() const { return t_[pos_]; }
@@ -293,7 +297,7 @@ private:
                 if (p.initial.kind == FxValue::Kind::Numbers) constants_[p.name] = p.initial.numbers;
             }
             if (!m.isStatic) {
-                if (effect_.findParameter(p.name)) return fail(p.line, "parameter '" + p.name + "' declared twice");
+                if (!parameterNames_.insert(p.name).second) return fail(p.line, "parameter '" + p.name + "' declared twice");
                 effect_.parameters.push_back(std::move(p));
                 ++d.count;
             }
@@ -352,6 +356,7 @@ private:
             d.end = cur().end;
             advance();
             f.hasBody = true;
+            functionsWithBody_.insert(f.name);
         }
         d.kind = FxDeclaration::Kind::Function;
         d.index = static_cast<int>(effect_.functions.size());
@@ -388,7 +393,7 @@ private:
         bool known = (vertex && isVertexProfile(c->profile)) || (pixel && isPixelProfile(c->profile));
         if (!known) return fail(c->line, "unknown or unsupported shader profile '" + c->profile + "'");
         if (!identifier(&c->entry, "an entry point")) return false;
-        if (!effect_.findFunction(c->entry)) return fail(c->line, "compile: no function named '" + c->entry + "'");
+        if (!functionsWithBody_.count(c->entry)) return fail(c->line, "compile: no function named '" + c->entry + "'");
         if (!expect("(", "after the entry point")) return false;
         while (!accept(")")) {
             size_t end = 0;
@@ -527,7 +532,7 @@ private:
         if (cur().is("<")) {
             advance();
             if (!identifier(&s->parameter, "a parameter name")) return false;
-            if (!effect_.findParameter(s->parameter)) return fail(s->line, "'" + s->parameter + "' is not a parameter");
+            if (!parameterNames_.count(s->parameter)) return fail(s->line, "'" + s->parameter + "' is not a parameter");
             s->kind = FxStateAssignment::Kind::Parameter;
             s->text = s->parameter;
             if (accept("[")) {
@@ -547,7 +552,7 @@ private:
         size_t b = pos_, e = end;
         if (t_[b].is("(") && t_[e - 1].is(")")) { ++b; --e; }
         const FxToken& first = t_[b];
-        if (e - b >= 1 && first.kind == FxTokenKind::Identifier && effect_.findParameter(first.text) &&
+        if (e - b >= 1 && first.kind == FxTokenKind::Identifier && parameterNames_.count(first.text) &&
             (e - b == 1 || (t_[b + 1].is("[") && t_[e - 1].is("]")))) {
             s->kind = FxStateAssignment::Kind::Parameter;
             s->parameter = first.text;

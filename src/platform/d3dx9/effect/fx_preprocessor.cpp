@@ -335,9 +335,10 @@ private:
         return true;
     }
 
-    bool push(std::vector<FxToken>* out, FxToken t)
+    // Appends a token; those made by macro expansion count against the limit.
+    bool push(std::vector<FxToken>* out, FxToken t, bool fromExpansion = true)
     {
-        if (++expandedTokens_ > limits_.maxExpandedTokens) return fail(line_, "macro expansion produces too many tokens");
+        if (fromExpansion && ++expandedTokens_ > limits_.maxExpandedTokens) return fail(line_, "macro expansion produces too many tokens");
         out->push_back(std::move(t));
         return true;
     }
@@ -383,7 +384,7 @@ private:
             const FxToken& t = in[i];
             auto it = t.kind == FxTokenKind::Identifier ? macros_.find(t.text) : macros_.end();
             if (it == macros_.end() || disabled.count(t.text)) {
-                if (!push(out, t)) return false;
+                if (!push(out, t, depth > 0)) return false;
                 continue;
             }
             const Macro& m = it->second;
