@@ -125,6 +125,12 @@ TEST(FxPreprocessor, StopsRunawayExpansionAndNesting)
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.message.find("too many tokens"), std::string::npos) << r.error.message;
 
+    // Plain text does not count against the expansion limit.
+    std::string large;
+    for (int i = 0; i < 100000; ++i) large += "a b c ;\n";
+    r = preprocessEffect(large);
+    EXPECT_TRUE(r.ok) << r.error.format();
+
     std::string deep;
     for (int i = 0; i < 1000; ++i) deep += "#if 1\n";
     r = preprocessEffect(deep);

@@ -288,3 +288,58 @@ TEST(FxGlslFixups, UnsignedIndicesOfTheConstantArrayBecomeInt)
 }
 
 }  // namespace
+
+#include "platform/d3dx9/effect/fx_effect_compiler.h"
+
+namespace {
+
+TEST(FxEffectCompiler, CompilesEachDistinctShaderOnceAndMapsPasses)
+{
+    const char* source = R"(
+float4 g_c;
+float4 VS(float4 p : POSITION, uniform float k) : POSITION { return p * k; }
+float4 PS(uniform float k) : COLOR0 { return g_c * k; }
+VertexShader g_shaders[3] = { compile vs_2_0 VS(1), NULL, compile vs_2_0 VS(2) };
+int g_pick = 0;
+technique A
+{
+    pass P0 { VertexShader = compile vs_2_0 VS(1); PixelShader = compile ps_2_0 PS(1); }
+    pass P1 { VertexShader = compile vs_2_0 VS(3); PixelShader = compile ps_2_0 PS(1); }
+}
+technique B
+{
+    pass P0 { VertexShader = (g_shaders[g_pick]); PixelShader = NULL; }
+    pass P1 { PixelShader = compile ps_2_0 PS(2); }
+}
+)";
+    FxParseResult parsed = parseEffectSource(source);
+    ASSERT_TRUE(parsed.ok) << parsed.error.format();
+    FxEffectCompileResult r = compileEffectShaders(parsed.effect);
+    ASSERT_TRUE(r.ok) << r.error.format();
+    // VS(1), VS(2), VS(3), PS(1), PS(2): five distinct expressions.
+    ASSERT_EQ(r.compiled.shaders.size(), 5u);
+    const std::vector<int>& array = r.compiled.parameterShaders[1];  // g_shaders
+    ASSERT_EQ(array.size(), 3u);
+    EXPECT_EQ(array[1], -1);
+    const auto& a = r.compiled.passes[0];
+    EXPECT_EQ(a[0].vertexShader, array[0]);  // the same compile expression as g_shaders[0]
+    EXPECT_NE(a[1].vertexShader, a[0].vertexShader);
+    EXPECT_EQ(a[0].pixelShader, a[1].pixelShader);
+    EXPECT_EQ(r.compiled.shaders[static_cast<size_t>(a[1].vertexShader)].arguments, std::vector<std::string>({"3"}));
+    const auto& b = r.compiled.passes[1];
+    EXPECT_EQ(b[0].vertexShader, -1);  // chosen from g_shaders at run time
+    EXPECT_EQ(b[0].pixelShader, -1);
+    EXPECT_EQ(b[1].vertexShader, -1);
+    EXPECT_NE(b[1].pixelShader, a[0].pixelShader);
+    EXPECT_TRUE(r.compiled.parameterShaders[0].empty());
+
+    // One shader that does not build fails the effect, naming the pass.
+    std::string broken = std::string(source) + "technique C { pass Bad { VertexShader = compile vs_2_0 PS(1); } }";
+    parsed = parseEffectSource(broken);
+    ASSERT_TRUE(parsed.ok) << parsed.error.format();
+    r = compileEffectShaders(parsed.effect);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.message.find("technique C, pass Bad: vs_2_0 PS: "), std::string::npos) << r.error.message;
+}
+
+}  // namespace
