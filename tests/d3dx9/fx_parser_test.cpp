@@ -248,6 +248,8 @@ TEST(FxParser, RejectsHostileInputWithAMessage)
         {"float4 x < string s = \"a\"; ", "unterminated annotation block"},
         {"float x = " + std::string(200, '(') + "1" + std::string(200, ')') + ";", "nested too deeply"},
         {"struct S { float a; ", "unterminated struct S"},
+        {"float4 F() { return " + std::string(300, '(') + "1" + std::string(300, ')') + "; }", "function F nested too deeply"},
+        {"void F() " + std::string(300, '{') + std::string(300, '}'), "function F nested too deeply"},
         {"texture t = \"unterminated;", "unterminated string"},
     };
     for (const Bad& c : cases) {

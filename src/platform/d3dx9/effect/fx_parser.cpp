@@ -345,12 +345,17 @@ private:
             d.end = t_[pos_ - 1].end;
         } else {
             if (!cur().is("{")) return failHere("expected the body of function " + name);
-            int depth = 0;
+            // The body goes to the shader compiler as text; its nesting is
+            // bounded here so that no recursive parser meets a deep one.
+            int depth = 0, brackets = 0;
             for (;;) {
                 const FxToken& k = cur();
                 if (k.kind == FxTokenKind::End) return fail(f.line, "unterminated body of function " + name);
                 if (k.is("{")) ++depth;
                 if (k.is("}") && --depth == 0) break;
+                if (k.is("(") || k.is("[")) ++brackets;
+                if (k.is(")") || k.is("]")) --brackets;
+                if (depth + brackets > limits_.maxCodeNesting) return fail(k.line, "function " + name + " nested too deeply");
                 advance();
             }
             d.end = cur().end;

@@ -16,6 +16,7 @@ namespace qxfx {
 struct FxParseLimits {
     int maxArrayElements = 65536;   // per declaration
     int maxNesting = 64;            // braces in initialisers
+    int maxCodeNesting = 256;       // blocks and brackets in function bodies
     size_t maxDeclarations = 100000;
 };
 
