@@ -343,3 +343,52 @@ technique B
 }
 
 }  // namespace
+
+#include "platform/d3dx9/effect/fx_hlsl_scope_check.h"
+
+namespace {
+
+TEST(FxHlslScopeCheck, RefusesRedefinitionsInOneScopeOnly)
+{
+    struct Case {
+        const char* hlsl;
+        const char* redefined;  // nullptr when the unit is fine
+        int line;
+    };
+    const Case cases[] = {
+        {"float4 F(float4 w : POSITION) : POSITION\n{\n    float w[4];\n    return 0;\n}", "w", 3},
+        {"static float4 s;\nstatic float s[2];", "s", 2},
+        {"float4 F(float4 q) : COLOR { float4 a; { } float a[2]; return q; }", "a", 1},
+        {"#line 40\nfloat4 g;\n#line 90\nstatic float g[2];", "g", 90},
+        {"float4 F(float4 w) : COLOR { { float w[4]; } return w; }", nullptr, 0},           // nested scope shadows
+        {"float4 F(float4 w);\nfloat4 G(float4 w) { float4 v = w; return v; }", nullptr, 0},  // a prototype's names end with it
+        {"struct S { float4 a; float b; };\nfloat4 a;\nfloat b[2];", nullptr, 0},         // members have their own scope
+        {"float4 F(float4 q) : COLOR { for (float4 i = 0; i.x < 1; ) { float i[2]; } return (float4)q; }", nullptr, 0},
+        {"float4 f(float4 a) { return a; }\nfloat4 G(float4 w) : COLOR { float f[2]; return w; }", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        FxError error;
+        bool ok = checkRedeclarations(c.hlsl, &error);
+        if (!c.redefined) {
+            EXPECT_TRUE(ok) << c.hlsl << "\n gave: " << error.format();
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.hlsl;
+        EXPECT_EQ(error.message, std::string("redefinition of '") + c.redefined + "'") << c.hlsl;
+        EXPECT_EQ(error.line, c.line) << c.hlsl;
+    }
+}
+
+TEST(FxHlslScopeCheck, EffectWithALocalArrayNamedLikeAParameterFailsCleanly)
+{
+    const char* source = "float4 VS(float4 w : POSITION) : POSITION\n{\n    float w[4] = (float[4])w;\n    return w[0];\n}\n"
+                         "technique T { pass P { VertexShader = compile vs_2_0 VS(); } }";
+    FxParseResult parsed = parseEffectSource(source);
+    ASSERT_TRUE(parsed.ok) << parsed.error.format();
+    FxShaderResult r = compileEffectShader(parsed.effect, parsed.effect.techniques[0].passes[0].states[0].compile);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.message.find("redefinition of 'w'"), std::string::npos) << r.error.message;
+    EXPECT_EQ(r.error.line, 3);
+}
+
+}  // namespace

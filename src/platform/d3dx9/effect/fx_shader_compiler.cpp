@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "platform/d3dx9/effect/fx_hlsl_scope_check.h"
 #include "platform/d3dx9/effect/fx_hlsl_unit.h"
 #include "platform/d3dx9/effect/fx_spirv_to_glsl.h"
 #include "platform/d3dx9/effect/fx_states.h"
@@ -92,6 +93,7 @@ FxShaderResult compileEffectShader(const FxEffect& effect, const FxCompileCall& 
     std::vector<uint32_t> spirv;
     std::string message;
     if (!buildHlslUnit(effect, call, s.stage, &unit, &r.error)) return fail(r.error.message);
+    if (!checkRedeclarations(unit.text, &r.error)) return fail(r.error.message);
     if (!hlslToSpirv(unit.text, s.stage, &spirv, &message)) return fail(message);
     // Registers and units go to what survives dead code removal (uniform
     // arguments often switch code off): compile again when less is live.
