@@ -221,6 +221,10 @@ TEST(FxShaderCompiler, ReportsShadersThatCannotBuild)
         {"float4 PS() : COLOR0\n{\n    return undefinedThing;\n}", "compile ps_2_0 PS()", "undefinedThing", 2},
         {"float4 g_many[300];\nfloat4 VS(float4 p : POSITION) : POSITION { return p * g_many[299]; }", "compile vs_2_0 VS()",
          "more than its 256 registers", 3},
+        // glslang itself would crash on these two.
+        {"float4x3 g_m;\nfloat4 VS(float1 p : POSITION) : POSITION { float3 r = mul(p, g_m); return r.xyzz; }", "compile vs_2_0 VS()",
+         "cannot convert", 3},
+        {"float4 VS(float4 p : POSITION) : POSITION { float p[2]; return 0; }", "compile vs_2_0 VS()", "redefinition of 'p'", 2},
     };
     for (const Bad& c : cases) {
         std::string source = std::string(c.code) + "\ntechnique T { pass P { " +

@@ -157,6 +157,11 @@ public:
         tokens_ = lexEffect(effect_.source).tokens;
         if (!assignRegisters() || !assignSamplers()) return false;
         std::string& out = unit_->text;
+        // One-component vectors behave as scalars; glslang crashes on mul()
+        // of a float1 and a matrix of another size, and rejects it cleanly
+        // as a scalar.
+        out += "#define float1 float\n#define half1 half\n#define int1 int\n#define uint1 uint\n#define bool1 bool\n"
+               "#define double1 double\n";
         for (const FxDeclaration& d : effect_.declarations) {
             switch (d.kind) {
             case FxDeclaration::Kind::Technique: break;
