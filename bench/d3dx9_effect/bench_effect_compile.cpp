@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx9/effect/fx_effect_compiler.h"
 #include "platform/d3dx9/effect/fx_parser.h"
 #include "platform/d3dx9/effect/fx_shader_cache.h"
 
@@ -21,28 +22,17 @@ namespace {
 std::vector<std::string> sources;
 std::filesystem::path cacheFolder;
 
-// Parses every effect and compiles all its shaders through the cache.
+// Parses every effect and compiles all its shaders through the cache, as
+// the effect runtime does (the compiler in a child process when any shader
+// is missing from the cache).
 void compileAll(const qxfx::FxShaderCache& cache)
 {
     for (const std::string& source : sources) {
         qxfx::FxParseResult parsed = qxfx::parseEffectSource(source);
         if (!parsed.ok) std::abort();
-        for (const qxfx::FxTechnique& t : parsed.effect.techniques) {
-            for (const qxfx::FxPass& p : t.passes) {
-                for (const qxfx::FxStateAssignment& s : p.states) {
-                    if (s.kind != qxfx::FxStateAssignment::Kind::Compile) continue;
-                    qxfx::FxShaderResult r = qxfx::compileEffectShaderCached(parsed.effect, s.compile, cache);
-                    if (!r.ok) std::abort();
-                    benchmark::DoNotOptimize(r.shader.glsl.data());
-                }
-            }
-        }
-        for (const qxfx::FxParameter& param : parsed.effect.parameters) {
-            for (const qxfx::FxCompileCall& c : param.shaders) {
-                qxfx::FxShaderResult r = qxfx::compileEffectShaderCached(parsed.effect, c, cache);
-                if (!r.ok) std::abort();
-            }
-        }
+        qxfx::FxEffectCompileResult r = qxfx::compileEffectShaders(parsed.effect, &cache);
+        if (!r.ok) std::abort();
+        benchmark::DoNotOptimize(r.compiled.shaders.data());
     }
 }
 

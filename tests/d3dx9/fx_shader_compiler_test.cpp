@@ -396,3 +396,26 @@ TEST(FxHlslScopeCheck, EffectWithALocalArrayNamedLikeAParameterFailsCleanly)
 }
 
 }  // namespace
+
+#include <csignal>
+
+#include "platform/d3dx9/effect/fx_isolated_run.h"
+
+namespace {
+
+TEST(FxIsolatedRun, ReturnsTheChildsBytesAndSurvivesItsCrash)
+{
+    std::string output, error;
+    std::string big(3u << 20, 'x');  // larger than a pipe's buffer
+    big[12345] = '\0';
+    ASSERT_TRUE(runIsolated([&]() { return big; }, &output, &error)) << error;
+    EXPECT_EQ(output, big);
+
+    EXPECT_FALSE(runIsolated([]() -> std::string { std::raise(SIGSEGV); return "unreachable"; }, &output, &error));
+    // (Sanitizer builds report the fault themselves and exit instead.)
+    EXPECT_NE(error.find("the shader compiler"), std::string::npos) << error;
+    EXPECT_FALSE(runIsolated([]() -> std::string { std::abort(); }, &output, &error));
+    EXPECT_NE(error.find("crashed"), std::string::npos) << error;
+}
+
+}  // namespace

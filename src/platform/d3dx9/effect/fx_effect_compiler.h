@@ -3,6 +3,8 @@
 // expression: those of the passes' VertexShader/PixelShader states and the
 // elements of shader parameters (VertexShader vs[4] = { compile ... }).
 // As with D3DX, one shader that does not compile fails the whole effect.
+// The compiler runs in a child process (unless every shader is in the disk
+// cache), so that a crash inside glslang fails the effect with a message.
 
 #include <vector>
 

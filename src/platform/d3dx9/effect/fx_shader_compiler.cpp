@@ -4,6 +4,7 @@
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "platform/d3dx9/effect/fx_hlsl_scope_check.h"
@@ -15,10 +16,21 @@ namespace qxfx {
 
 namespace {
 
+bool hlslToSpirvHere(const std::string& hlsl, FxShaderStage stage, std::vector<uint32_t>* spirv, std::string* error);
+
+// glslang's set-up, and its tables of built-in functions for both stages
+// (made on first use, costly), built in this process so that the child
+// processes compiling shaders inherit them.
 void initializeGlslang()
 {
     static std::once_flag once;
-    std::call_once(once, [] { glslang::InitializeProcess(); });
+    std::call_once(once, [] {
+        glslang::InitializeProcess();
+        std::vector<uint32_t> vs, ps;
+        std::string error;
+        hlslToSpirvHere("float4 qx_main(float4 p : POSITION) : SV_Position { return p; }", FxShaderStage::Vertex, &vs, &error);
+        hlslToSpirvHere("float4 qx_main() : SV_Target0 { return 0; }", FxShaderStage::Pixel, &ps, &error);
+    });
 }
 
 // glslang's log without its trailing blank lines.
@@ -29,9 +41,8 @@ std::string trimmed(const char* log)
     return s;
 }
 
-bool hlslToSpirv(const std::string& hlsl, FxShaderStage stage, std::vector<uint32_t>* spirv, std::string* error)
+bool hlslToSpirvHere(const std::string& hlsl, FxShaderStage stage, std::vector<uint32_t>* spirv, std::string* error)
 {
-    initializeGlslang();
     EShLanguage language = stage == FxShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     glslang::TShader shader(language);
     const char* text = hlsl.c_str();
@@ -70,7 +81,15 @@ bool hlslToSpirv(const std::string& hlsl, FxShaderStage stage, std::vector<uint3
     return true;
 }
 
+bool hlslToSpirv(const std::string& hlsl, FxShaderStage stage, std::vector<uint32_t>* spirv, std::string* error)
+{
+    initializeGlslang();
+    return hlslToSpirvHere(hlsl, stage, spirv, error);
+}
+
 }  // namespace
+
+void prepareShaderCompiler() { initializeGlslang(); }
 
 FxShaderResult compileEffectShader(const FxEffect& effect, const FxCompileCall& call)
 {

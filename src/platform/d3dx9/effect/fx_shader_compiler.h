@@ -16,7 +16,13 @@ struct FxShaderResult {
     FxError error;  // the compiler's own messages included
 };
 
+// Runs in this process; compileEffectShaders (fx_effect_compiler.h) runs
+// the compiler in a child process, safe from its crashes.
 FxShaderResult compileEffectShader(const FxEffect& effect, const FxCompileCall& call);
+
+// Sets the compiler up (and builds its tables of built-ins) in this process,
+// so that child processes forked afterwards start ready.
+void prepareShaderCompiler();
 
 // Changes whenever generated code may change (part of cache keys).
 inline constexpr const char* kFxCompilerVersion = "qxfx-1";
