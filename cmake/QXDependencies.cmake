@@ -47,3 +47,14 @@ if(NOT QX_FUZZ)
     add_library(qx::assimp ALIAS PkgConfig::QXPKG_assimp)
   endif()
 endif()
+
+# glslang's HLSL front end and SPIR-V back end come from its CMake package:
+# its pkg-config file (qx::glslang above) names neither the SPIR-V library
+# nor the default resource limits.
+find_package(glslang CONFIG REQUIRED)
+add_library(qx_glslang_spirv INTERFACE)
+target_link_libraries(qx_glslang_spirv INTERFACE glslang::glslang glslang::SPIRV glslang::HLSL
+  glslang::glslang-default-resource-limits Threads::Threads)
+# The library is built with its HLSL front end; its headers hide that API without this.
+target_compile_definitions(qx_glslang_spirv INTERFACE ENABLE_HLSL)
+add_library(qx::glslang_spirv ALIAS qx_glslang_spirv)

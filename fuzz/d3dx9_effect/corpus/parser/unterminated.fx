@@ -1,0 +1,1 @@
+float4 F() { return 0;
