@@ -1,17 +1,20 @@
 #!/bin/sh
-# Builds what playing needs (the player, the offline renderer, the authoring
-# program and the bundled demo, not the tests) and plays the bundled demo.
+# Builds what playing needs (the player, the offline renderer and the bundled
+# demo, not the tests) and plays the bundled demo.
 # Without a display the demo is rendered offline into out/ instead (PNG
 # frames, or out/hello.mp4 when ffmpeg is present).
 set -eu
 cd "$(dirname "$0")"
 ./scripts/install-deps
 # A first build leaves out debug information, which makes it about a quarter
-# faster; a build folder that exists keeps its own build type.
-type_arg=""
-[ -f build/CMakeCache.txt ] || type_arg="-DCMAKE_BUILD_TYPE=Release"
-cmake -S . -B build -G Ninja $type_arg >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target qxplayer qxrender qxpack qxstudio demo_hello
+# faster; a build folder that exists keeps its own settings.
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja >/dev/null
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+fi
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target qxplayer qxrender demo_hello
 
 demo_dir=build/examples/hello
 if [ ! -f "$demo_dir/demo.dat" ]; then

@@ -254,9 +254,8 @@ std::string findProgram(const std::string& name)
     std::stringstream folders(path);
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        if (folder.empty())
-            folder = ".";
-        const std::string candidate = folder + "/" + name;
+        // An empty entry means the current folder.
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
