@@ -106,6 +106,16 @@ TEST_F(LoadMeshTestdata, EveryFileLoadsLikeAssimpSeesIt)
         ASSERT_EQ(D3DXLoadMeshFromXInMemory(bytes.data(), DWORD(bytes.size()), D3DXMESH_MANAGED, device, &adjacency,
                                             &materials, &effects, &numMaterials, &mesh),
                   D3D_OK);
+        // Assimp writes past its vertex list on this file's skin weights, so
+        // it is no oracle there; the mesh loader ignores skin weights.
+        if (std::string(name) == "malformed_skinweights_oob.x") {
+            EXPECT_GT(mesh->GetNumFaces(), 0u);
+            mesh->Release();
+            adjacency->Release();
+            materials->Release();
+            if (effects) effects->Release();
+            continue;
+        }
 
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");

@@ -126,6 +126,10 @@ TEST(XFileTestdata, EveryFileParsesAndAgreesWithAssimp)
         ASSERT_TRUE(ours) << ours.error;
         const MeshSummary mine = summarize(*ours.document);
         EXPECT_GT(mine.meshes, 0u);
+        // Assimp writes past its vertex list on this file's skin weights, so
+        // it is no oracle there.
+        if (path.filename() == "malformed_skinweights_oob.x")
+            continue;
 
         Assimp::Importer importer;
         const aiScene* scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), 0, "x");
