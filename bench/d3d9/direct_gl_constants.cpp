@@ -1,6 +1,7 @@
 #include "direct_gl_constants.h"
 
 #include "constant_scene.h"
+#include "gl_bench_support.h"
 
 namespace bench {
 
@@ -18,29 +19,11 @@ const char* kFragment = R"(#version 330 core
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.5, 0.25, 1.0); })";
 
-GLuint compile(GLenum type, const char* text) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  return s;
-}
-
 }  // namespace
 
 bool DirectGLConstants::create() {
-  window_ = SDL_CreateWindow("direct", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window_) return false;
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return false;
-  SDL_GL_MakeCurrent(window_, context_);
-  program_ = glCreateProgram();
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  glUseProgram(program_);
+  if (!openHiddenContext(window_, context_)) return false;
+  program_ = linkProgram(kVertex, kFragment);
   offsetLocation_ = glGetUniformLocation(program_, "offset");
 
   glGenVertexArrays(1, &vao_);

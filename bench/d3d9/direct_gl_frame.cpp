@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame_scene.h"
+#include "gl_bench_support.h"
 
 namespace bench {
 
@@ -29,29 +30,11 @@ uniform sampler2D tex;
 out vec4 fragColor;
 void main() { fragColor = texture(tex, vUv) * vColor; })";
 
-GLuint compile(GLenum type, const char* text) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  return s;
-}
-
 }  // namespace
 
 bool DirectGLFrame::create() {
-  window_ = SDL_CreateWindow("direct", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window_) return false;
-  context_ = SDL_GL_CreateContext(window_);
-  if (!context_) return false;
-  SDL_GL_MakeCurrent(window_, context_);
-  program_ = glCreateProgram();
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  glUseProgram(program_);
+  if (!openHiddenContext(window_, context_)) return false;
+  program_ = linkProgram(kVertex, kFragment);
   worldLocation_ = glGetUniformLocation(program_, "world");
   glUniform1i(glGetUniformLocation(program_, "tex"), 0);
 

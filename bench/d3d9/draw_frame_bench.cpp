@@ -12,7 +12,7 @@
 
 #include "direct_gl_frame.h"
 #include "frame_scene.h"
-#include "ratio_reporter.h"
+#include "gl_bench_support.h"
 #include "platform/d3d9/d3d9.h"
 
 namespace {
@@ -111,23 +111,15 @@ BENCHMARK(BM_DirectGLFrame)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repeti
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-  }
+  bench::initVideo();
   layer = new LayerFrame;
   direct = new bench::DirectGLFrame;
   if (!layer->create() || !direct->create()) {
     std::fprintf(stderr, "no OpenGL context\n");
     return 1;
   }
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.push_back(interleave.data());
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
   bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::runInterleaved(argc, argv, reporter);
   double l = reporter.times["BM_LayerFrame"], d = reporter.times["BM_DirectGLFrame"];
   double lc = reporter.cpuTimes["BM_LayerFrame"], dc = reporter.cpuTimes["BM_DirectGLFrame"];
   if (l > 0 && d > 0 && lc > 0 && dc > 0)

@@ -14,7 +14,7 @@
 #include "direct_gl_constants.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3d9/shader_blob.h"
-#include "ratio_reporter.h"
+#include "gl_bench_support.h"
 
 namespace {
 
@@ -114,23 +114,15 @@ BENCHMARK(BM_DirectGLUniforms)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Rep
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-  }
+  bench::initVideo();
   layer = new LayerConstants;
   direct = new bench::DirectGLConstants;
   if (!layer->create() || !direct->create()) {
     std::fprintf(stderr, "no OpenGL context, or the shaders failed to build\n");
     return 1;
   }
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.push_back(interleave.data());
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
   bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  bench::runInterleaved(argc, argv, reporter);
   double l = reporter.times["BM_LayerShaderConstants"], d = reporter.times["BM_DirectGLUniforms"];
   double lc = reporter.cpuTimes["BM_LayerShaderConstants"], dc = reporter.cpuTimes["BM_DirectGLUniforms"];
   if (l > 0 && d > 0 && lc > 0 && dc > 0)

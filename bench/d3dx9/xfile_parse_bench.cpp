@@ -7,6 +7,7 @@
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3dx9/mesh/d3dx9mesh.h"
 #include "platform/d3dx9/xfile/xfile_reader.h"
+#include "ratio_reporter.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -75,20 +76,6 @@ void BM_Assimp(benchmark::State& state, const std::string& file)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            std::string name = run.benchmark_name();
-            times[name.substr(0, name.find("/min_time"))] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -121,12 +108,12 @@ int main(int argc, char** argv)
     args.push_back(interleave.data());
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* file : kFiles) {
-        double ours = reporter.times[std::string("ours/") + file];
-        double load = reporter.times[std::string("load/") + file];
-        double theirs = reporter.times[std::string("assimp/") + file];
+        double ours = reporter.cpuTimes[std::string("ours/") + file];
+        double load = reporter.cpuTimes[std::string("load/") + file];
+        double theirs = reporter.cpuTimes[std::string("assimp/") + file];
         if (ours > 0 && load > 0 && theirs > 0) {
             std::printf("%s: parse / Assimp = %.3f, full mesh load / Assimp = %.3f CPU time "
                         "(%.3f ms, %.3f ms vs %.3f ms; target for the load <= 0.5)\n",

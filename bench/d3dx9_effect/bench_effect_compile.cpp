@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/d3dx9/effect/fx_effect_compiler.h"
 #include "platform/d3dx9/effect/fx_parser.h"
 #include "platform/d3dx9/effect/fx_shader_cache.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -57,20 +57,6 @@ void BM_EffectsWarm(benchmark::State& state)
 BENCHMARK(BM_EffectsCold)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5);
 BENCHMARK(BM_EffectsWarm)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            std::string name = run.benchmark_name();
-            times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +75,7 @@ int main(int argc, char** argv)
     }
     cacheFolder = std::filesystem::temp_directory_path() / ("qx_fx_bench_" + std::to_string(getpid()));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::filesystem::remove_all(cacheFolder);
     double cold = reporter.times["BM_EffectsCold"], warm = reporter.times["BM_EffectsWarm"];

@@ -1,6 +1,7 @@
 #pragma once
 // A console reporter that also keeps each benchmark's median time per
-// iteration (wall and CPU), for the ratio line the benchmarks print.
+// iteration (wall and CPU), keyed by the name it was registered under, for
+// the ratio lines the benchmarks print.
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +16,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-      std::string name = run.benchmark_name();
-      times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-      cpuTimes[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
