@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "platform/d3dx9/effect/fx_byte_stream.h"
 #include "platform/d3dx9/effect/fx_isolated_run.h"
 #include "platform/d3dx9/effect/fx_shader_compiler.h"
 
@@ -74,82 +75,42 @@ private:
 };
 
 // The result as bytes, to come back from the child process.
-void putU32(std::string* out, uint32_t v) { for (int i = 0; i < 4; ++i) *out += static_cast<char>((v >> (8 * i)) & 0xff); }
-
 std::string encodeResult(const FxEffectCompileResult& r)
 {
-    std::string out(1, r.ok ? '1' : '0');
+    ByteWriter w;
+    w.out.assign(1, r.ok ? '1' : '0');
     if (!r.ok) {
-        putU32(&out, static_cast<uint32_t>(r.error.line));
-        out += r.error.message;
-        return out;
+        w.u32(static_cast<uint32_t>(r.error.line));
+        w.out += r.error.message;
+        return w.out;
     }
-    putU32(&out, static_cast<uint32_t>(r.compiled.shaders.size()));
-    for (const FxCompiledShader& s : r.compiled.shaders) {
-        std::string bytes = encodeCompiledShader("", s);
-        putU32(&out, static_cast<uint32_t>(bytes.size()));
-        out += bytes;
-    }
-    putU32(&out, static_cast<uint32_t>(r.compiled.passes.size()));
+    w.u32(static_cast<uint32_t>(r.compiled.shaders.size()));
+    for (const FxCompiledShader& s : r.compiled.shaders) w.str(encodeCompiledShader("", s));
+    w.u32(static_cast<uint32_t>(r.compiled.passes.size()));
     for (const std::vector<FxPassShaders>& t : r.compiled.passes) {
-        putU32(&out, static_cast<uint32_t>(t.size()));
+        w.u32(static_cast<uint32_t>(t.size()));
         for (const FxPassShaders& p : t) {
-            putU32(&out, static_cast<uint32_t>(p.vertexShader));
-            putU32(&out, static_cast<uint32_t>(p.pixelShader));
+            w.u32(static_cast<uint32_t>(p.vertexShader));
+            w.u32(static_cast<uint32_t>(p.pixelShader));
         }
     }
-    putU32(&out, static_cast<uint32_t>(r.compiled.parameterShaders.size()));
+    w.u32(static_cast<uint32_t>(r.compiled.parameterShaders.size()));
     for (const std::vector<int>& p : r.compiled.parameterShaders) {
-        putU32(&out, static_cast<uint32_t>(p.size()));
-        for (int i : p) putU32(&out, static_cast<uint32_t>(i));
+        w.u32(static_cast<uint32_t>(p.size()));
+        for (int i : p) w.u32(static_cast<uint32_t>(i));
     }
-    return out;
+    return w.out;
 }
-
-class Bytes {
-public:
-    explicit Bytes(const std::string& b) : b_(b) {}
-    bool u32(uint32_t* v)
-    {
-        if (b_.size() - pos_ < 4) return false;
-        *v = 0;
-        for (int i = 0; i < 4; ++i) *v |= static_cast<uint32_t>(static_cast<unsigned char>(b_[pos_ + static_cast<size_t>(i)])) << (8 * i);
-        pos_ += 4;
-        return true;
-    }
-    bool i32(int* v)
-    {
-        uint32_t u = 0;
-        if (!u32(&u)) return false;
-        *v = static_cast<int>(u);
-        return true;
-    }
-    bool take(size_t n, std::string_view* out)
-    {
-        if (b_.size() - pos_ < n) return false;
-        *out = std::string_view(b_).substr(pos_, n);
-        pos_ += n;
-        return true;
-    }
-    std::string rest() const { return b_.substr(pos_); }
-    bool atEnd() const { return pos_ == b_.size(); }
-    void skip(size_t n) { pos_ += n; }
-
-private:
-    const std::string& b_;
-    size_t pos_ = 0;
-};
 
 bool decodeResult(const std::string& bytes, FxEffectCompileResult* r)
 {
     if (bytes.empty()) return false;
-    Bytes in(bytes);
-    in.skip(1);
+    ByteReader in(std::string_view(bytes).substr(1));
     if (bytes[0] == '0') {
         uint32_t line = 0;
         if (!in.u32(&line)) return false;
         r->ok = false;
-        r->error = FxError{static_cast<int>(line), in.rest()};
+        r->error = FxError{static_cast<int>(line), std::string(in.rest())};
         return true;
     }
     uint32_t n = 0;

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/d3dx9/effect/fx_byte_stream.h"
+
 namespace qxfx {
 
 namespace {
@@ -35,55 +37,29 @@ struct Hasher {
     }
 };
 
-class Writer {
-public:
-    void u32(uint32_t v) { for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff); }
-    void i32(int v) { u32(static_cast<uint32_t>(v)); }
-    void str(const std::string& s) { u32(static_cast<uint32_t>(s.size())); out += s; }
-    void var(const FxInterfaceVariable& v) { str(v.semantic); i32(v.semanticIndex); i32(v.usage); i32(v.location); str(v.glslName); }
-    std::string out;
-};
+void putVariable(ByteWriter& w, const FxInterfaceVariable& v)
+{
+    w.str(v.semantic);
+    w.i32(v.semanticIndex);
+    w.i32(v.usage);
+    w.i32(v.location);
+    w.str(v.glslName);
+}
 
-class Reader {
-public:
-    explicit Reader(std::string_view b) : bytes_(b) {}
-    bool u32(uint32_t* v)
-    {
-        if (bytes_.size() - pos_ < 4) return false;
-        *v = 0;
-        for (int i = 0; i < 4; ++i) *v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes_[pos_ + static_cast<size_t>(i)])) << (8 * i);
-        pos_ += 4;
-        return true;
-    }
-    bool i32(int* v)
-    {
-        uint32_t u = 0;
-        if (!u32(&u)) return false;
-        *v = static_cast<int>(u);
-        return true;
-    }
-    bool count(uint32_t* n) { return u32(n) && *n <= kMaxCount; }
-    bool str(std::string* s)
-    {
-        uint32_t n = 0;
-        if (!u32(&n) || n > kMaxString || bytes_.size() - pos_ < n) return false;
-        s->assign(bytes_.substr(pos_, n));
-        pos_ += n;
-        return true;
-    }
-    bool var(FxInterfaceVariable* v) { return str(&v->semantic) && i32(&v->semanticIndex) && i32(&v->usage) && i32(&v->location) && str(&v->glslName); }
-    bool atEnd() const { return pos_ == bytes_.size(); }
-    bool magic()
-    {
-        if (bytes_.size() < sizeof kMagic || std::memcmp(bytes_.data(), kMagic, sizeof kMagic) != 0) return false;
-        pos_ = sizeof kMagic;
-        return true;
-    }
+bool readString(ByteReader& r, std::string* s) { return r.str(s, kMaxString); }
+bool readCount(ByteReader& r, uint32_t* n) { return r.u32(n) && *n <= kMaxCount; }
 
-private:
-    std::string_view bytes_;
-    size_t pos_ = 0;
-};
+bool readVariable(ByteReader& r, FxInterfaceVariable* v)
+{
+    return readString(r, &v->semantic) && r.i32(&v->semanticIndex) && r.i32(&v->usage) && r.i32(&v->location) &&
+           readString(r, &v->glslName);
+}
+
+bool readMagic(ByteReader& r)
+{
+    std::string_view magic;
+    return r.take(sizeof kMagic, &magic) && std::memcmp(magic.data(), kMagic, sizeof kMagic) == 0;
+}
 
 std::string hex(uint64_t v)
 {
@@ -107,7 +83,7 @@ std::string shaderCacheKey(const FxEffect& effect, const FxCompileCall& call)
 
 std::string encodeCompiledShader(const std::string& key, const FxCompiledShader& s)
 {
-    Writer w;
+    ByteWriter w;
     w.out.append(kMagic, sizeof kMagic);
     w.str(key);
     w.u32(s.stage == FxShaderStage::Vertex ? 0 : 1);
@@ -121,41 +97,41 @@ std::string encodeCompiledShader(const std::string& key, const FxCompiledShader&
     w.u32(static_cast<uint32_t>(s.samplers.size()));
     for (const FxSamplerBinding& b : s.samplers) { w.str(b.name); w.i32(b.parameterIndex); w.i32(b.unit); w.i32(static_cast<int>(b.type)); }
     w.u32(static_cast<uint32_t>(s.inputs.size()));
-    for (const FxInterfaceVariable& v : s.inputs) w.var(v);
+    for (const FxInterfaceVariable& v : s.inputs) putVariable(w, v);
     w.u32(static_cast<uint32_t>(s.outputs.size()));
-    for (const FxInterfaceVariable& v : s.outputs) w.var(v);
+    for (const FxInterfaceVariable& v : s.outputs) putVariable(w, v);
     return w.out;
 }
 
 bool decodeCompiledShader(std::string_view bytes, std::string* key, FxCompiledShader* shader)
 {
-    Reader r(bytes);
+    ByteReader r(bytes);
     FxCompiledShader s;
     uint32_t stage = 0, n = 0;
-    if (!r.magic() || !r.str(key) || !r.u32(&stage) || stage > 1 || !r.str(&s.profile) || !r.str(&s.entry)) return false;
+    if (!readMagic(r) || !readString(r, key) || !r.u32(&stage) || stage > 1 || !readString(r, &s.profile) || !readString(r, &s.entry)) return false;
     s.stage = stage == 0 ? FxShaderStage::Vertex : FxShaderStage::Pixel;
-    if (!r.count(&n)) return false;
+    if (!readCount(r, &n)) return false;
     s.arguments.resize(n);
-    for (std::string& a : s.arguments) if (!r.str(&a)) return false;
-    if (!r.str(&s.glsl) || !r.count(&n)) return false;
+    for (std::string& a : s.arguments) if (!readString(r, &a)) return false;
+    if (!readString(r, &s.glsl) || !readCount(r, &n)) return false;
     s.uniforms.resize(n);
     for (FxUniformBinding& u : s.uniforms) {
-        if (!r.str(&u.name) || !r.i32(&u.parameterIndex) || !r.i32(&u.firstRegister) || !r.i32(&u.registerCount)) return false;
+        if (!readString(r, &u.name) || !r.i32(&u.parameterIndex) || !r.i32(&u.firstRegister) || !r.i32(&u.registerCount)) return false;
     }
-    if (!r.count(&n)) return false;
+    if (!readCount(r, &n)) return false;
     s.samplers.resize(n);
     for (FxSamplerBinding& b : s.samplers) {
         int type = 0;
-        if (!r.str(&b.name) || !r.i32(&b.parameterIndex) || !r.i32(&b.unit) || !r.i32(&type)) return false;
+        if (!readString(r, &b.name) || !r.i32(&b.parameterIndex) || !r.i32(&b.unit) || !r.i32(&type)) return false;
         if (type < static_cast<int>(FxBaseType::Sampler) || type > static_cast<int>(FxBaseType::SamplerCube)) return false;
         b.type = static_cast<FxBaseType>(type);
     }
-    if (!r.count(&n)) return false;
+    if (!readCount(r, &n)) return false;
     s.inputs.resize(n);
-    for (FxInterfaceVariable& v : s.inputs) if (!r.var(&v)) return false;
-    if (!r.count(&n)) return false;
+    for (FxInterfaceVariable& v : s.inputs) if (!readVariable(r, &v)) return false;
+    if (!readCount(r, &n)) return false;
     s.outputs.resize(n);
-    for (FxInterfaceVariable& v : s.outputs) if (!r.var(&v)) return false;
+    for (FxInterfaceVariable& v : s.outputs) if (!readVariable(r, &v)) return false;
     if (!r.atEnd()) return false;
     *shader = std::move(s);
     return true;
