@@ -44,8 +44,9 @@ D3DXVECTOR3 getSceneUp()
 
 float getTimeTag(const std::string& name)
 {
-    const auto found = sceneValues().timeTagTable.find(name);
-    return found == sceneValues().timeTagTable.end() ? -1.0f : found->second;
+    const std::map<std::string, float>& tags = sceneValues().timeTagTable;
+    const auto found = tags.find(name);
+    return found == tags.end() ? -1.0f : found->second;
 }
 
 void endDemo()
@@ -60,8 +61,9 @@ float getCurveData(const std::string& name)
 
 float getCurveDataValue(const std::string& name, float position)
 {
-    const auto found = sceneValues().curveByName.find(name);
-    return found == sceneValues().curveByName.end() ? 0.0f : evaluateCurve(found->second, position);
+    const std::map<std::string, Curve>& curves = sceneValues().curveByName;
+    const auto found = curves.find(name);
+    return found == curves.end() ? 0.0f : evaluateCurve(found->second, position);
 }
 
 int engineGetQualitySettings(int which)

@@ -39,11 +39,12 @@ bool runsScriplet(const Scene& scene)
 
 void setSceneGlobals(const Scene& scene, float t, float progress)
 {
-    sceneValues().currentDemoTime = t;
-    sceneValues().currentSceneStart = scene.start;
-    sceneValues().currentSceneEnd = scene.end;
-    sceneValues().currentSceneProgress = progress;
-    sceneValues().currentSceneName = scene.name;
+    SceneValues& values = sceneValues();
+    values.currentDemoTime = t;
+    values.currentSceneStart = scene.start;
+    values.currentSceneEnd = scene.end;
+    values.currentSceneProgress = progress;
+    values.currentSceneName = scene.name;
 }
 
 // Progress through the window, clamped to [0, 1]; not-a-number stays so.

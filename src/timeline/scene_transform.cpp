@@ -63,11 +63,12 @@ void applySceneTransform(DemoTimeline& timeline, const std::string& sceneName)
     if (timeline.device != nullptr)
         timeline.device->GetTransform(D3DTS_WORLD, &timeline.savedWorld);
     const ScenePlacement p = readScenePlacement(timeline.host, sceneName);
-    sceneValues().currentScenePos = p.pos;
-    sceneValues().currentSceneScale = p.scale;
-    sceneValues().currentSceneRot = p.rot;
-    sceneValues().currentSceneDir = p.dir;
-    sceneValues().currentSceneUp = p.up;
+    SceneValues& values = timeline.values;
+    values.currentScenePos = p.pos;
+    values.currentSceneScale = p.scale;
+    values.currentSceneRot = p.rot;
+    values.currentSceneDir = p.dir;
+    values.currentSceneUp = p.up;
     const D3DXMATRIX world = sceneWorldMatrix(timeline.savedWorld, p);
     if (timeline.device != nullptr)
         timeline.device->SetTransform(D3DTS_WORLD, &world);
