@@ -4,24 +4,11 @@
 
 #include "gfx/render_state/integer_part.h"
 #include "gfx/render_state/state_stacks.h"
+#include "gfx/textures/texture_surfaces.h"
 #include "script/runtime_values.h"
 #include "script/script_device.h"
 
 namespace {
-
-IDirect3DSurface9* topLevel(IDirect3DTexture9* texture)
-{
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(0, &surface)))
-        return nullptr;
-    return surface;
-}
-
-void release(IUnknown* object)
-{
-    if (object != nullptr)
-        object->Release();
-}
 
 // Sampler 0's filters and address modes, saved around the blur.
 struct SamplerZero {

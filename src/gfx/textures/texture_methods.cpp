@@ -1,5 +1,6 @@
 #include "gfx/textures/texture_methods.h"
 
+#include "gfx/textures/texture_surfaces.h"
 #include "script/runtime_values.h"
 #include "script/script_device.h"
 #include "script/demo_session.h"
@@ -7,20 +8,6 @@
 namespace {
 
 constexpr D3DCOLOR RENDER_TO_TEXTURE_CLEAR = 0xFF646464;
-
-IDirect3DSurface9* topLevel(IDirect3DTexture9* texture)
-{
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(0, &surface)))
-        return nullptr;
-    return surface;
-}
-
-void release(IDirect3DSurface9* surface)
-{
-    if (surface)
-        surface->Release();
-}
 
 }  // namespace
 
