@@ -10,10 +10,7 @@ MusicState::~MusicState()
 
 MusicState& currentMusicState()
 {
-    if (DemoSession* session = DemoSession::active())
-        return session->state<MusicState>();
-    static MusicState spare;
-    return spare;
+    return DemoSession::activeState<MusicState>();
 }
 
 void MusicSyncSlot::clear()

@@ -71,6 +71,18 @@ public:
         return slot < states_.size() ? static_cast<State*>(states_[slot].get()) : nullptr;
     }
 
+    // The active session's state of this family. With no session alive (a
+    // tool that only parses), a spare that belongs to no demo and is never
+    // freed, so nothing it holds is released after the device is gone.
+    template <class State>
+    static State& activeState()
+    {
+        if (DemoSession* session = active())
+            return session->state<State>();
+        static State* spare = new State;
+        return *spare;
+    }
+
     // Runs every state's hook, in order of creation.
     void start();
     void deviceReset();

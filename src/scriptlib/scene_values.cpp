@@ -2,8 +2,5 @@
 
 SceneValues& sceneValues()
 {
-    if (DemoSession* session = DemoSession::active())
-        return session->state<SceneValues>();
-    static SceneValues spare;
-    return spare;
+    return DemoSession::activeState<SceneValues>();
 }

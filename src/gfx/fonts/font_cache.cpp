@@ -6,11 +6,7 @@
 
 FontCache& fontCache()
 {
-    if (DemoSession* session = DemoSession::active())
-        return session->state<FontCache>();
-    // Never freed: its atlases must not be released after the device is gone.
-    static auto* spare = new FontCache;
-    return *spare;
+    return DemoSession::activeState<FontCache>();
 }
 
 FontHandle createFontFromFile(const std::string& name)

@@ -10,10 +10,7 @@ Camera::Camera()
 
 Camera& currentCamera()
 {
-    if (DemoSession* session = DemoSession::active())
-        return session->state<Camera>();
-    static Camera spare;
-    return spare;
+    return DemoSession::activeState<Camera>();
 }
 
 namespace {

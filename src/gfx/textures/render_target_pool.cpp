@@ -4,11 +4,7 @@
 
 std::vector<RenderTargetPoolEntry>& renderTargetPool()
 {
-    if (DemoSession* session = DemoSession::active())
-        return session->state<RenderTargetPool>().entries;
-    // Never freed: its textures must not be released after the device is gone.
-    static auto* spare = new std::vector<RenderTargetPoolEntry>;
-    return *spare;
+    return DemoSession::activeState<RenderTargetPool>().entries;
 }
 
 TextureHandle getCommonRenderTarget(int id, int mipmapped, int width, int height)
