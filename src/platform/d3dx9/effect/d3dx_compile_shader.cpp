@@ -1,12 +1,14 @@
 // D3DXCompileShader and D3DXCompileShaderFromFileW: "tx_1_0" functions
 // become texture shader code buffers, vertex and pixel profiles the
 // Direct3D 9 layer's shader functions (GLSL with its constant table).
+// Compiled shaders are kept in the on-disk shader cache effects use.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/d3d9/shader_blob.h"
 #include "platform/d3dx9/effect/d3dx9shader.h"
+#include "platform/d3dx9/effect/fx_shader_cache.h"
 #include "platform/d3dx9/effect/fx_source_file.h"
 #include "platform/d3dx9/effect/fx_texture_shader_compile.h"
 
@@ -65,13 +67,14 @@ HRESULT compile(std::string_view source, const std::string& sourceName, const D3
         putErrors(sourceName + ": " + message, errors);
         return E_FAIL;
     };
+    const qxfx::FxShaderCache cache(qxfx::FxShaderCache::defaultFolder());
     if (p == "tx_1_0") {
-        qxfx::TxCompileResult r = qxfx::compileTextureShaderFunction(source, macros, function);
+        qxfx::TxCompileResult r = qxfx::compileTextureShaderFunction(source, macros, function, &cache);
         if (!r.ok) return failed(r.error);
         std::vector<uint32_t> words = qxfx::encodeTextureShaderCode(r.code);
         return putBuffer(words.data(), words.size() * 4, shader);
     }
-    qxfx::ShaderFunctionResult r = qxfx::compileShaderFunction(source, macros, function, p);
+    qxfx::ShaderFunctionResult r = qxfx::compileShaderFunction(source, macros, function, p, &cache);
     if (!r.ok) return failed(r.error);
     std::vector<qxd3d9::ShaderConstant> table;
     for (const qxfx::FxUniformBinding& u : r.shader.uniforms)

@@ -16,12 +16,21 @@ namespace {
 const char* const kFrameNames[] = {"qx_tx_size", "qx_tx_texel", "qx_tx_origin", "qx_tx_axis_u", "qx_tx_axis_v"};
 constexpr const char* kEntry = "qx_tx_main";
 
-// compileEffectShader in a child process.
-FxShaderResult compileIsolated(const FxEffect& effect, const FxCompileCall& call)
+// compileEffectShader in a child process; with a cache, a stored result
+// is used without starting the compiler, and a new one is stored.
+FxShaderResult compileIsolated(const FxEffect& effect, const FxCompileCall& call, const FxShaderCache* cache)
 {
+    FxShaderResult r;
+    std::string key;
+    if (cache) {
+        key = shaderCacheKey(effect, call);
+        if (cache->load(key, &r.shader)) {
+            r.ok = true;
+            return r;
+        }
+    }
     prepareShaderCompiler();
     std::string bytes, error;
-    FxShaderResult r;
     bool ran = runIsolated(
         [&]() {
             FxShaderResult done = compileEffectShader(effect, call);
@@ -41,9 +50,10 @@ FxShaderResult compileIsolated(const FxEffect& effect, const FxCompileCall& call
         return r;
     }
     ByteReader in(std::string_view(bytes).substr(bytes.empty() ? 0 : 1));
-    std::string key;
-    if (!bytes.empty() && bytes[0] == '1' && decodeCompiledShader(in.rest(), &key, &r.shader)) {
+    std::string ignored;
+    if (!bytes.empty() && bytes[0] == '1' && decodeCompiledShader(in.rest(), &ignored, &r.shader)) {
         r.ok = true;
+        if (cache) cache->store(key, r.shader);
     } else if (!bytes.empty() && bytes[0] == '0' && in.i32(&r.error.line)) {
         r.error.message = std::string(in.rest());
     } else {
@@ -158,7 +168,7 @@ void layOutInitial(const FxParameter& p, TxConstant* c)
 }  // namespace
 
 TxCompileResult compileTextureShaderFunction(std::string_view source, const std::vector<FxMacro>& macros,
-                                             const std::string& function)
+                                             const std::string& function, const FxShaderCache* cache)
 {
     TxCompileResult r;
     FxParseResult parsed = parseEffectSource(source, macros);
@@ -181,7 +191,7 @@ TxCompileResult compileTextureShaderFunction(std::string_view source, const std:
         r.error = whole.error.format();
         return r;
     }
-    FxShaderResult compiled = compileIsolated(whole.effect, FxCompileCall{"ps_3_0", kEntry, {}, f->line});
+    FxShaderResult compiled = compileIsolated(whole.effect, FxCompileCall{"ps_3_0", kEntry, {}, f->line}, cache);
     if (!compiled.ok) {
         // Name the function the caller asked for, not the generated entry.
         std::string message = compiled.error.format();
@@ -225,7 +235,8 @@ TxCompileResult compileTextureShaderFunction(std::string_view source, const std:
 }
 
 ShaderFunctionResult compileShaderFunction(std::string_view source, const std::vector<FxMacro>& macros,
-                                           const std::string& function, const std::string& profile)
+                                           const std::string& function, const std::string& profile,
+                                           const FxShaderCache* cache)
 {
     ShaderFunctionResult r;
     if (!isVertexProfile(profile) && !isPixelProfile(profile)) {
@@ -242,7 +253,7 @@ ShaderFunctionResult compileShaderFunction(std::string_view source, const std::v
         r.error = "no function named '" + function + "'";
         return r;
     }
-    FxShaderResult compiled = compileIsolated(parsed.effect, FxCompileCall{profile, function, {}, f->line});
+    FxShaderResult compiled = compileIsolated(parsed.effect, FxCompileCall{profile, function, {}, f->line}, cache);
     if (!compiled.ok) {
         r.error = compiled.error.format();
         return r;

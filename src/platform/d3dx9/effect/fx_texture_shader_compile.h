@@ -3,7 +3,8 @@
 // D3DXCompileShader does: a texture-shader function ("tx_1_0") into a
 // texture shader code buffer, or a vertex or pixel function into one
 // compiled shader. The compiler runs in a child process, so a crash inside
-// it becomes an error message.
+// it becomes an error message. Given a cache, a shader compiled before is
+// taken from it and the compiler does not run; failures are not stored.
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 
 namespace qxfx {
 
+class FxShaderCache;
+
 struct TxCompileResult {
     bool ok = false;
     TextureShaderCode code;
@@ -25,7 +28,7 @@ struct TxCompileResult {
 // texelSize : PSIZE) : COLOR (either parameter may be left out), reading
 // globals as constants; textures cannot be sampled.
 TxCompileResult compileTextureShaderFunction(std::string_view source, const std::vector<FxMacro>& macros,
-                                             const std::string& function);
+                                             const std::string& function, const FxShaderCache* cache = nullptr);
 
 struct ShaderFunctionResult {
     bool ok = false;
@@ -35,6 +38,7 @@ struct ShaderFunctionResult {
 
 // A vertex or pixel shader profile (vs_*, ps_*) and its entry function.
 ShaderFunctionResult compileShaderFunction(std::string_view source, const std::vector<FxMacro>& macros,
-                                           const std::string& function, const std::string& profile);
+                                           const std::string& function, const std::string& profile,
+                                           const FxShaderCache* cache = nullptr);
 
 }  // namespace qxfx
