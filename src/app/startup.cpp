@@ -18,6 +18,9 @@ void selectDatabase(const StartupPlan& plan, QXDatabaseFilesystem& filesystem, Q
     }
     if (!packedFile.open(plan.packedFileName))
         fatalError("Error reading demo.dat");
+    // Unpacking overlaps whatever comes before the first lookup (without a
+    // setup dialog, the device's creation).
+    packedFile.unpackInBackground();
     currentDatabase = &packedFile;
 }
 

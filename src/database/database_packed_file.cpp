@@ -1,5 +1,7 @@
 #include "database/database_packed_file.h"
 
+#include <system_error>
+
 #include "database/pack_unpacker.h"
 #include "log/log_sink.h"
 
@@ -31,16 +33,38 @@ QXDatabasePackedFile::QXDatabasePackedFile() : registry_("QXDatabasePackedFile")
 
 bool QXDatabasePackedFile::open(const std::string& path)
 {
+    if (unpacking_.valid()) {
+        // Nothing was looked up yet, so the unpacking done ahead is dropped:
+        // the first lookup unpacks the pack opened last, as without it.
+        unpacking_.wait();
+        unpacking_ = std::future<void>();
+        contents_ = PackContents();
+    }
     if (!packHasMagic(path))
         return false;
     path_ = path;
     return true;
 }
 
+void QXDatabasePackedFile::unpackInBackground()
+{
+    if (path_.empty() || contents_.unpacked || unpacking_.valid())
+        return;
+    try {
+        unpacking_ = std::async(std::launch::async, [this, path = path_] { unpackPack(path, contents_); });
+    } catch (const std::system_error&) {
+        // No worker thread: the first lookup unpacks.
+    }
+}
+
 const PackContents& QXDatabasePackedFile::packContents()
 {
-    if (!contents_.unpacked) {
+    if (unpacking_.valid())
+        unpacking_.get();
+    if (!contents_.unpacked)
         unpackPack(path_, contents_);
+    if (!damageReported_) {
+        damageReported_ = true;
         reportDamage(path_, contents_);
     }
     return contents_;

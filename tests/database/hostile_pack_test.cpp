@@ -169,8 +169,9 @@ TEST(HostilePack, DamagedEntriesAreDroppedAndReportedOnce)
     ScratchFolder folder;
     for (const DamageCase& c : damageCases()) {
         SCOPED_TRACE(c.what);
-        for (const bool gzip : {false, true}) {
+        for (const auto& [gzip, background] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}, std::pair{true, true}}) {
             SCOPED_TRACE(gzip ? "gzip" : "plain");
+            SCOPED_TRACE(background ? "unpacked on a worker thread" : "unpacked at the first lookup");
             const Bytes bytes = c.build();
             if (gzip)
                 writeGzipBytes("demo.dat", bytes);
@@ -178,10 +179,12 @@ TEST(HostilePack, DamagedEntriesAreDroppedAndReportedOnce)
                 writeFileBytes("demo.dat", bytes);
             LogCapture log;
             QXDatabasePackedFile database;
-            ASSERT_TRUE(database.open("demo.dat"));
             std::string error;
             {
                 AddressSpaceCap cap(rlim_t(6) << 30);
+                ASSERT_TRUE(database.open("demo.dat"));
+                if (background)
+                    database.unpackInBackground();
                 for (const std::string& name : all) {
                     const bool expected =
                         std::find(c.readable.begin(), c.readable.end(), name) != c.readable.end();

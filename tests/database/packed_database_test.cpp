@@ -81,6 +81,46 @@ TEST(PackedDatabase, RoundTripServesEveryFileByteIdentical)
     }
 }
 
+// Unpacking ahead on a worker thread serves the same bytes; a pack opened
+// after it started replaces it as before any lookup; a database that is
+// dropped while unpacking waits for the worker.
+TEST(PackedDatabase, UnpackingOnAWorkerThreadServesTheSame)
+{
+    ScratchFolder folder;
+    const auto files = writeVariedFolder("content");
+    std::vector<PackItem> items;
+    std::vector<std::string> skipped;
+    std::string error;
+    ASSERT_TRUE(collectFolder("content", false, items, skipped, error)) << error;
+    ASSERT_TRUE(writePack("demo.dat", items, PackWriteOptions{true, true, 1}, error)) << error;
+    ASSERT_TRUE(writePack("other.dat", {PackItem{"only.txt", toBytes("the other pack")}}, PackWriteOptions{}, error))
+        << error;
+
+    {
+        QXDatabasePackedFile database;
+        ASSERT_TRUE(database.open("demo.dat"));
+        database.unpackInBackground();
+        database.unpackInBackground(); // a second call changes nothing
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(loadRaw(database, name, error), content) << name.substr(0, 40) << " " << error;
+        EXPECT_EQ(loadRaw(database, "empty.txt", error), "<failed>");
+        EXPECT_FALSE(database.packContents().failed);
+    }
+    {
+        QXDatabasePackedFile database;
+        ASSERT_TRUE(database.open("demo.dat"));
+        database.unpackInBackground();
+        ASSERT_TRUE(database.open("other.dat"));
+        EXPECT_EQ(loadRaw(database, "only.txt", error), "the other pack") << error;
+        EXPECT_EQ(loadRaw(database, "main.demo", error), "<failed>");
+    }
+    {
+        QXDatabasePackedFile database;
+        ASSERT_TRUE(database.open("demo.dat"));
+        database.unpackInBackground();
+    }
+}
+
 TEST(PackedDatabase, BackslashNamesAreKeptAsWritten)
 {
     ScratchFolder folder;
