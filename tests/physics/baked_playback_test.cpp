@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <locale>
+#include <sstream>
 
 #include "gfx/meshes/mesh_state.h"
 #include "gfx/render_state/camera.h"
@@ -119,6 +122,66 @@ TEST_F(BakedPlaybackTest, ReadsTheNumbersOfEachKeyInPlace)
     EXPECT_EQ(track.positions[0], D3DXVECTOR3(1.0f, -2.0f, 3.25f));
     EXPECT_EQ(track.rotations[0], D3DXQUATERNION(0.5f, -0.5f, 0.25f, 0.75f));
     EXPECT_EQ(track.lastKey, -1);
+}
+
+// Numbers are read as a C++ stream reads them in the classic locale, odd
+// forms included: each key and each track count below is checked against
+// what a stream makes of the same text.
+TEST_F(BakedPlaybackTest, ReadsNumbersAsAStreamDoes)
+{
+    const char* const keys[] = {
+        "0 1 2 3 0 0 0 1",
+        "+0.5 -1.25e+2 3E-2 .5 5. -.75 +1e0 0001.5000",
+        "1e-50 -1e-45 1.17549435e-38 3.40282347e+38 1e-39 0 -0 7",
+        "0.1 0.2 0.3 0.7 1e-7 123456789 16777217 0.333333333333333333333333",
+        "\t\v\f\r 1 2 3 4 5 6 7 8",
+        "1.5.25 0 0 0 0 0 0",
+        "0 1 2 3 0 0 0 0x10",
+        "1e39 0 0 0 0 0 0 1",
+        "0 1 2 3 0 0 0 1e",
+        "0 1 2 3 0 0 0 1e+",
+        "0 1 2 3 0 0 0 1e5e3",
+        "0 1 2 3 0 0 0 -",
+        "0 1 2 3 0 0 0 +-1",
+        "0 1 2 3 0 0 0 .e1",
+        "0 1 2 3 0 0 0 inf",
+        "0 1 2 3 0 0 0 nan",
+    };
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        std::istringstream stream{std::string(key)};
+        stream.imbue(std::locale::classic());
+        float v[8] = {};
+        bool whole = true;
+        for (float& value : v)
+            whole = whole && static_cast<bool>(stream >> value);
+
+        TokamakSimulation simulation;
+        addBody(simulation, BodyRecord{});
+        ASSERT_TRUE(readBakedTracks("1\n1\n" + std::string(key), simulation));
+        const BakedTrack& track = simulation.tracks.at(0);
+        ASSERT_EQ(track.times.size(), whole ? 1u : 0u);
+        if (!whole)
+            continue;
+        const float read[8] = {track.times[0],        track.positions[0].x, track.positions[0].y, track.positions[0].z,
+                               track.rotations[0].x,  track.rotations[0].y, track.rotations[0].z, track.rotations[0].w};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(read[i]), std::bit_cast<uint32_t>(v[i])) << i << ": " << read[i] << " vs " << v[i];
+        }
+    }
+
+    const char* const counts[] = {"1", "+1", "-0", " \n 1", "1.5", "0x1", "2147483648", "99999999999999999999", "+", "-", "x"};
+    for (const char* count : counts) {
+        SCOPED_TRACE(count);
+        std::istringstream stream{std::string(count)};
+        stream.imbue(std::locale::classic());
+        int declared = 0;
+        const bool readable = static_cast<bool>(stream >> declared) && declared >= 0;
+        TokamakSimulation simulation;
+        simulation.trackCount = 5;
+        EXPECT_EQ(readBakedTracks(count, simulation), readable);
+        EXPECT_EQ(simulation.trackCount, readable ? declared : 5);
+    }
 }
 
 TEST_F(BakedPlaybackTest, InterpolatesBetweenKeysAndHoldsTheEnds)
