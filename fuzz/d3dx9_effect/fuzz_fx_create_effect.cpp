@@ -1,10 +1,17 @@
 // Effect creation on arbitrary text, then every use a scriplet can make of
 // the result on the recording device: descriptions, validation, and every
 // pass of every technique begun, committed and ended. Creation fails with a
-// message or gives an effect that survives all of it.
+// message or gives an effect that survives all of it. The compiled shaders
+// go to a cache folder of this process (not the user's), emptied after every
+// input.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3dx9/effect/d3dx9effect.h"
@@ -17,11 +24,37 @@ qxd3d9::RecordingDevice* testDevice()
     return device;
 }
 
+// XDG_CACHE_HOME of this process: a temporary folder, removed at the end.
+struct CacheHome {
+    std::filesystem::path path;
+    CacheHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qx-fuzz-effect-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr || ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1) != 0) std::abort();
+        path = pattern;
+    }
+    ~CacheHome()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    void empty() const
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) std::filesystem::remove_all(entry.path(), ec);
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 16384) return 0;  // keeps each run short
+    static const CacheHome cacheHome;
+    struct EmptyAfter {
+        const CacheHome& home;
+        ~EmptyAfter() { home.empty(); }
+    } emptyAfter{cacheHome};
     qxd3d9::RecordingDevice* device = testDevice();
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
