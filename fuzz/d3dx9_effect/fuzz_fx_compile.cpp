@@ -7,7 +7,9 @@
 // call for both stages (with the array-cast rewrite and the scope check), and
 // the cached path: each effect is compiled through a cache folder of this
 // process, so that a second compile of it is served from the cache without a
-// child, and must give the same shaders as the first.
+// child, and must give the same shaders as the first. The child's answer
+// is also encoded and decoded here: it must come back the same, and a
+// successful one cut short must not decode.
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/d3dx9/effect/fx_compile_answer.h"
 #include "platform/d3dx9/effect/fx_effect_compiler.h"
 #include "platform/d3dx9/effect/fx_hlsl_scope_check.h"
 #include "platform/d3dx9/effect/fx_hlsl_unit.h"
@@ -108,6 +111,22 @@ bool sameShaders(const qxfx::FxCompiledEffect& a, const qxfx::FxCompiledEffect& 
     return true;
 }
 
+void checkAnswer(const qxfx::FxEffectCompileResult& r)
+{
+    const std::string bytes = qxfx::encodeCompileAnswer(r);
+    qxfx::FxEffectCompileResult back;
+    if (!qxfx::decodeCompileAnswer(bytes, &back) || back.ok != r.ok) __builtin_trap();
+    if (!r.ok) {
+        if (back.error.message != r.error.message || back.error.line != r.error.line) __builtin_trap();
+        return;
+    }
+    if (!sameShaders(r.compiled, back.compiled)) __builtin_trap();
+    for (size_t cut : {size_t(0), size_t(1), size_t(5), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
+        qxfx::FxEffectCompileResult partial;
+        if (qxfx::decodeCompileAnswer(std::string_view(bytes).substr(0, cut), &partial)) __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -120,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qxfx::FxShaderCache cache(folder.path);
     qxfx::FxEffectCompileResult r = qxfx::compileEffectShaders(parsed.effect, &cache);
     if (!r.ok && r.error.message.empty()) __builtin_trap();
+    checkAnswer(r);
     if (r.ok) {
         qxfx::FxEffectCompileResult again = qxfx::compileEffectShaders(parsed.effect, &cache);
         if (!again.ok || !sameShaders(r.compiled, again.compiled)) __builtin_trap();
