@@ -21,7 +21,7 @@ constexpr DWORD kFramesPerInput = 4410; // 0.1 s
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool offline = BASS_QX_SetOfflineOutput(TRUE) != FALSE;
-    if (!offline || size == 0 || size > (1u << 22))
+    if (!offline || size > (1u << 22))
         return 0;
     if (!BASS_Init(0, 44100, 0, nullptr, nullptr))
         std::abort();

@@ -1,6 +1,8 @@
 // Fuzzes the packed database: any bytes, taken as a pack file (gzip-wrapped
 // or plain), must unpack without crashing, hanging or allocating without
-// bound, and every entry it keeps must load byte-identical.
+// bound, and every entry it keeps must load byte-identical: as a private
+// copy, and shared as loaders use it (a second load binds the first
+// resource, the size is known while it is loaded, and it goes once unused).
 //
 //   scripts/fuzz-smoke 60        (builds with clang and runs every target)
 //   build-fuzz/bin/fuzz_packed_file fuzz/database/corpus
@@ -11,7 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "database/data_handler_raw.h"
 #include "database/database_packed_file.h"
@@ -41,6 +46,42 @@ bool writeInput(const uint8_t* data, size_t size)
     return std::fclose(file) == 0 && ok;
 }
 
+// Every entry loaded shared, twice, from a second database over the pack.
+void loadShared(const PackContents& contents)
+{
+    QXDatabasePackedFile database;
+    if (!database.open(scratchPath()))
+        std::abort();
+    const std::set<std::string> names(contents.names.begin(), contents.names.end());
+    std::vector<std::unique_ptr<QXDataHandler_Raw>> handlers;
+    {
+        std::vector<std::unique_ptr<QXSmartPointer<void, NullDestruct>>> handles;
+        for (const std::string& name : names) {
+            const PackEntry* entry = contents.find(name);
+            if (entry == nullptr || name.empty())
+                continue;
+            std::string error;
+            handlers.push_back(std::make_unique<QXDataHandler_Raw>());
+            handles.push_back(std::make_unique<QXSmartPointer<void, NullDestruct>>());
+            if (!database.loadData(name, *handlers.back(), *handles.back(), 0, error) || !database.isLoaded(name) ||
+                database.getDataSize(name) != entry->size)
+                std::abort();
+            QXDataHandler_Raw again;
+            QXSmartPointer<void, NullDestruct> second;
+            if (!database.loadData(name, again, second, 0, error) || second.object != handles.back()->object ||
+                again.lastBuffer != nullptr)
+                std::abort();
+        }
+    }
+    database.releaseUnused();
+    for (const std::string& name : names) {
+        if (database.isLoaded(name))
+            std::abort();
+    }
+    for (const auto& handler : handlers)
+        delete[] handler->lastBuffer;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             delete[] handler.lastBuffer;
         }
     }
+    loadShared(contents);
     return 0;
 }

@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -32,40 +30,6 @@ bool parseEntry(const std::string& entry, TestKey& key, std::string& error)
     return true;
 }
 
-struct TestKeyQueue {
-    std::vector<TestKey> keys;
-    std::size_t next = 0;
-    int pumpsSinceLast = 0;
-};
-
-TestKeyQueue& queue()
-{
-    static TestKeyQueue instance = [] {
-        TestKeyQueue loaded;
-        const char* text = std::getenv("QX_TEST_KEYS");
-        if (text == nullptr || *text == '\0')
-            return loaded;
-        std::string error;
-        if (!parseTestKeys(text, loaded.keys, error)) {
-            std::fprintf(stderr, "QX_TEST_KEYS ignored: %s\n", error.c_str());
-            loaded.keys.clear();
-        }
-        return loaded;
-    }();
-    return instance;
-}
-
-void pushKeyDown(int scancode)
-{
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
-    event.key.windowID = 0;
-    SDL_PushEvent(&event);
-}
-
 } // namespace
 
 bool parseTestKeys(const std::string& text, std::vector<TestKey>& keys, std::string& error)
@@ -85,17 +49,4 @@ bool parseTestKeys(const std::string& text, std::vector<TestKey>& keys, std::str
         start = comma + 1;
     }
     return true;
-}
-
-void injectDueTestKeys()
-{
-    TestKeyQueue& pending = queue();
-    if (pending.next >= pending.keys.size())
-        return;
-    ++pending.pumpsSinceLast;
-    while (pending.next < pending.keys.size() && pending.pumpsSinceLast >= pending.keys[pending.next].waitPumps) {
-        pushKeyDown(pending.keys[pending.next].scancode);
-        ++pending.next;
-        pending.pumpsSinceLast = 0;
-    }
 }
