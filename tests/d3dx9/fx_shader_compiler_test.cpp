@@ -398,6 +398,7 @@ TEST(FxHlslScopeCheck, EffectWithALocalArrayNamedLikeAParameterFailsCleanly)
 }  // namespace
 
 #include <csignal>
+#include <unistd.h>
 
 #include "platform/d3dx9/effect/fx_isolated_run.h"
 
@@ -412,10 +413,26 @@ TEST(FxIsolatedRun, ReturnsTheChildsBytesAndSurvivesItsCrash)
     EXPECT_EQ(output, big);
 
     EXPECT_FALSE(runIsolated([]() -> std::string { std::raise(SIGSEGV); return "unreachable"; }, &output, &error));
-    // (Sanitizer builds report the fault themselves and exit instead.)
-    EXPECT_NE(error.find("the shader compiler"), std::string::npos) << error;
+    EXPECT_NE(error.find("the shader compiler crashed"), std::string::npos) << error;
     EXPECT_FALSE(runIsolated([]() -> std::string { std::abort(); }, &output, &error));
     EXPECT_NE(error.find("crashed"), std::string::npos) << error;
+}
+
+void exitFromHandler(int) { _exit(42); }
+
+TEST(FxIsolatedRun, ACrashEndsTheChildEvenWhenTheParentHandlesTheSignal)
+{
+    // As a sanitizer or a fuzzer does: the parent's handler must not run in
+    // the child, or the crash would pass for the parent's own.
+    struct sigaction handler = {}, previous = {};
+    handler.sa_handler = exitFromHandler;
+    sigemptyset(&handler.sa_mask);
+    ASSERT_EQ(sigaction(SIGSEGV, &handler, &previous), 0);
+    std::string output, error;
+    bool ran = runIsolated([]() -> std::string { std::raise(SIGSEGV); return "unreachable"; }, &output, &error);
+    sigaction(SIGSEGV, &previous, nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_NE(error.find("crashed (signal " + std::to_string(SIGSEGV)), std::string::npos) << error;
 }
 
 }  // namespace

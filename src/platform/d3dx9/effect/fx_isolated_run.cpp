@@ -41,6 +41,10 @@ bool runIsolated(const std::function<std::string()>& work, std::string* output, 
     }
     if (child == 0) {
         ::close(fds[0]);
+        // A crash ends the child by its signal, which the parent turns into
+        // a message. Handlers inherited from the parent (a sanitizer's, a
+        // fuzzer's) would instead report it as the parent's own crash.
+        for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(s, SIG_DFL);
         std::string result = work();
         _exit(writeAll(fds[1], result.data(), result.size()) ? 0 : 1);
     }
