@@ -346,6 +346,21 @@ technique B
     EXPECT_NE(r.error.message.find("technique C, pass Bad: vs_2_0 PS: "), std::string::npos) << r.error.message;
 }
 
+TEST(FxEffectCompiler, AShaderThatCrashesTheCompilerFailsTheEffectWithAMessage)
+{
+    // glslang dereferences null on a postfix decrement of an undeclared name
+    // inside a binary expression (found by fuzzing); the compile's child
+    // process takes the crash.
+    FxParseResult parsed = parseEffectSource(
+        "float4 PS() : COLOR { return 1 - s--; }\n"
+        "technique T { pass P { PixelShader = compile ps_2_0 PS(); } }\n");
+    ASSERT_TRUE(parsed.ok) << parsed.error.format();
+    FxEffectCompileResult r = compileEffectShaders(parsed.effect);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.message.find("the shader compiler crashed (signal " + std::to_string(SIGSEGV)), std::string::npos)
+        << r.error.message;
+}
+
 }  // namespace
 
 #include "platform/d3dx9/effect/fx_hlsl_scope_check.h"
