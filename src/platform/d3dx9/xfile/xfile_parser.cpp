@@ -11,6 +11,15 @@ namespace qx::xfile {
 
 namespace {
 
+// An array size taken from a floating-point member: truncated as a cast
+// would, negative for NaN or below zero, capped where a cast would overflow.
+int64_t sizeFromReal(double real)
+{
+    if (!(real > -1.0)) return -1;
+    if (real >= 9.0e18) return std::numeric_limits<int64_t>::max();
+    return int64_t(real);
+}
+
 // Primitive named by a token (binary keyword tokens, or text words).
 bool primitiveOf(const Token& token, Primitive& primitive)
 {
@@ -341,14 +350,16 @@ private:
             int64_t size = dim.size;
             if (dim.sizeMember >= 0) {
                 const Value& v = b_.values()[firstMember + uint32_t(dim.sizeMember)];
-                size = v.kind == ValueKind::Integer ? v.integer : v.kind == ValueKind::Float ? int64_t(v.real) : -1;
+                size = v.kind == ValueKind::Integer ? v.integer : v.kind == ValueKind::Float ? sizeFromReal(v.real) : -1;
             }
             if (size < 0) lexer_.fail("array '" + std::string(m.name) + "' has a negative size");
-            count *= uint64_t(size);
-            if (count > lexer_.remaining()) {
-                lexer_.fail("array '" + std::string(m.name) + "' of " + std::to_string(count) +
+            uint64_t total = 0;
+            const bool overflow = __builtin_mul_overflow(count, uint64_t(size), &total);
+            if (overflow || total > lexer_.remaining()) {
+                lexer_.fail("array '" + std::string(m.name) + "' of " + (overflow ? "over 2^64" : std::to_string(total)) +
                             " elements is larger than the data left");
             }
+            count = total;
         }
         uint32_t first = allocate(count);
         Value& array = b_.values()[slot];
