@@ -2,7 +2,8 @@
 // or plain), must unpack without crashing, hanging or allocating without
 // bound, and every entry it keeps must load byte-identical: as a private
 // copy, and shared as loaders use it (a second load binds the first
-// resource, the size is known while it is loaded, and it goes once unused).
+// resource, the size is known while it is loaded, and it goes once unused),
+// with the pack unpacked on a worker thread as the player starts it.
 //
 //   scripts/fuzz-smoke 60        (builds with clang and runs every target)
 //   build-fuzz/bin/fuzz_packed_file fuzz/database/corpus
@@ -46,12 +47,14 @@ bool writeInput(const uint8_t* data, size_t size)
     return std::fclose(file) == 0 && ok;
 }
 
-// Every entry loaded shared, twice, from a second database over the pack.
+// Every entry loaded shared, twice, from a second database over the pack,
+// unpacked in the background as at the player's start.
 void loadShared(const PackContents& contents)
 {
     QXDatabasePackedFile database;
     if (!database.open(scratchPath()))
         std::abort();
+    database.unpackInBackground();
     const std::set<std::string> names(contents.names.begin(), contents.names.end());
     std::vector<std::unique_ptr<QXDataHandler_Raw>> handlers;
     {
