@@ -14,29 +14,9 @@
 #include <string>
 
 #include "platform/d3dx9/effect/fx_shader_cache.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// A temporary cache folder for this process, emptied after every input.
-struct CacheFolder {
-    std::filesystem::path path;
-    CacheFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qx-fuzz-fxcache-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~CacheFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void empty() const
-    {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) std::filesystem::remove(entry.path(), ec);
-    }
-};
 
 bool writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
@@ -59,7 +39,7 @@ bool isCacheKey(const std::string& key)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const CacheFolder folder;
+    static const ScratchFolder folder("qx-fuzz-fxcache");
     std::string bytes(reinterpret_cast<const char*>(data), size);
     std::string key;
     qxfx::FxCompiledShader shader;

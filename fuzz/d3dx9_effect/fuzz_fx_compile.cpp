@@ -26,29 +26,9 @@
 #include "platform/d3dx9/effect/fx_hlsl_unit.h"
 #include "platform/d3dx9/effect/fx_parser.h"
 #include "platform/d3dx9/effect/fx_shader_cache.h"
+#include "scratch_folder.h"
 
 namespace {
-
-// A temporary cache folder for this process, emptied after every input.
-struct CacheFolder {
-    std::filesystem::path path;
-    CacheFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qx-fuzz-fx-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path = pattern;
-    }
-    ~CacheFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void empty() const
-    {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) std::filesystem::remove(entry.path(), ec);
-    }
-};
 
 // Builds the unit of one compile call for a stage; a refusal comes with a
 // message. A unit limited to some of its parameters binds no others.
@@ -132,7 +112,7 @@ void checkAnswer(const qxfx::FxEffectCompileResult& r)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 16384) return 0;  // keeps each run short
-    static const CacheFolder folder;
+    static const ScratchFolder folder("qx-fuzz-fx");
     qxfx::FxParseResult parsed = qxfx::parseEffectSource(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!parsed.ok) return 0;
     buildAllUnits(parsed.effect);

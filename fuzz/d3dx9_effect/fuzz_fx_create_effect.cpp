@@ -18,6 +18,7 @@
 
 #include "platform/d3d9/recording_device.h"
 #include "platform/d3dx9/effect/d3dx9effect.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -28,26 +29,12 @@ qxd3d9::RecordingDevice* testDevice()
 }
 
 // XDG_CACHE_HOME of this process: a temporary folder, removed at the end.
-struct CacheHome {
-    std::filesystem::path path;
-    CacheHome()
+struct CacheHome : ScratchFolder {
+    CacheHome() : ScratchFolder("qx-fuzz-effect")
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qx-fuzz-effect-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr || ::setenv("XDG_CACHE_HOME", pattern.c_str(), 1) != 0) std::abort();
-        path = pattern;
-    }
-    ~CacheHome()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void empty() const
-    {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(path, ec)) std::filesystem::remove_all(entry.path(), ec);
+        if (::setenv("XDG_CACHE_HOME", path.c_str(), 1) != 0) std::abort();
     }
 };
-
 
 // The name or semantic a lookup found, compared with what was asked for.
 bool sameName(ID3DXEffect* effect, D3DXHANDLE found, const char* name)
